@@ -1,0 +1,131 @@
+#include "OstrelParameterFloat.h"
+
+namespace ostrel
+{
+
+namespace
+{
+    int decimalPlacesForInterval (float interval)
+    {
+        if (interval == 0.0f)
+            return 7;
+
+        if (interval == std::floor (interval))
+            return 0;
+
+        auto v = std::abs (juce::roundToInt ((double) interval * 1.0e7));
+        int places = 7;
+
+        while (v % 10 == 0 && places > 0)
+        {
+            v /= 10;
+            --places;
+        }
+
+        return places;
+    }
+}
+
+OstrelParameterFloat::OstrelParameterFloat (const juce::ParameterID& id, float defaultNormalised,
+                                            ParameterChangeCallback callback, int displayKind,
+                                            float rangeStart, float rangeEnd)
+    : RangedAudioParameter (idWithoutBlanks (id), id.getParamID()),
+      range (rangeForKind (displayKind, rangeStart, rangeEnd)),
+      onChange (std::move (callback))
+{
+    switch (displayKind)
+    {
+        case percent:               textFunction = percentToText;         parseFunction = percentFromText;        break;
+        case bipolarPercent:        textFunction = bipolarPercentToText;  parseFunction = bipolarPercentFromText; break;
+        case gainDecibelsInf:       textFunction = gainDecibelsInfToText; parseFunction = decibelsFromText;       break;
+        case gainDecibels:          textFunction = gainDecibelsToText;    parseFunction = decibelsFromText;       break;
+        case frequencyLog:
+        case frequencyQuartic:      textFunction = frequencyToText;       parseFunction = frequencyFromText;      break;
+        case signedNumber:          textFunction = signedNumberToText;    parseFunction = signedNumberFromText;   break;
+        case plainNumber:           textFunction = plainNumberToText;     parseFunction = plainNumberFromText;    break;
+        case pan:                   textFunction = panToText;             parseFunction = panFromText;            break;
+        case stereoWidth:           textFunction = stereoWidthToText;     parseFunction = percentFromText;        break;
+        case bipolarOffset:
+        case bipolarOffsetNegative:
+        default:                    textFunction = bipolarOffsetToText;   parseFunction = bipolarOffsetFromText;  break;
+    }
+
+    initialise (defaultNormalised);
+}
+
+OstrelParameterFloat::OstrelParameterFloat (const juce::ParameterID& id, float defaultNormalised,
+                                            juce::NormalisableRange<float> explicitRange,
+                                            TextFunction valueToText, ParseFunction textToValue,
+                                            ParameterChangeCallback callback)
+    : RangedAudioParameter (idWithoutBlanks (id), id.getParamID()),
+      range (std::move (explicitRange)),
+      textFunction (std::move (valueToText)),
+      parseFunction (std::move (textToValue)),
+      onChange (std::move (callback))
+{
+    if (! textFunction)
+    {
+        const int places = decimalPlacesForInterval (range.interval);
+        textFunction = [places] (float p, float, int maximumLength)
+        {
+            juce::String text (p, places);
+            return maximumLength > 0 ? text.substring (0, maximumLength) : text;
+        };
+    }
+
+    if (! parseFunction)
+        parseFunction = [] (const juce::String& text) { return text.getFloatValue(); };
+
+    initialise (defaultNormalised);
+}
+
+void OstrelParameterFloat::initialise (float defaultNormalised)
+{
+    defaultValue = snap (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, defaultNormalised)));
+    value.store (defaultValue);
+
+    // Owners read a fresh parameter's callback twice: once for the stored value
+    // and once from the setter that aims the ramp at the default.
+    if (onChange)
+        onChange (getName (maxCallbackNameLength), range.convertTo0to1 (snap (value.load())));
+
+    setValue (defaultNormalised);
+}
+
+float OstrelParameterFloat::getValue() const
+{
+    return range.convertTo0to1 (snap (value.load()));
+}
+
+void OstrelParameterFloat::setValue (float newNormalised)
+{
+    const float physical = snap (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, newNormalised)));
+    value.exchange (physical);
+    valueRamp.postTargetValue (physical);
+
+    if (onChange)
+        onChange (getName (maxCallbackNameLength), getValue());
+}
+
+float OstrelParameterFloat::getDefaultValue() const
+{
+    return range.convertTo0to1 (snap (defaultValue));
+}
+
+int OstrelParameterFloat::getNumSteps() const
+{
+    return std::numeric_limits<int>::max();
+}
+
+juce::String OstrelParameterFloat::getText (float normalised, int maximumLength) const
+{
+    const float physical = snap (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
+    return textFunction (physical, normalised, maximumLength);
+}
+
+float OstrelParameterFloat::getValueForText (const juce::String& text) const
+{
+    return range.convertTo0to1 (snap (parseFunction (text)));
+}
+
+} // namespace ostrel

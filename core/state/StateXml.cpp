@@ -1,0 +1,124 @@
+#include "StateXml.h"
+#include "../parameters/OstrelParameterChoice.h"
+#include "../parameters/ParameterCallback.h"
+
+namespace ostrel::StateXml
+{
+
+namespace
+{
+    constexpr const char* version = "1.0.0";
+    constexpr const char* lockAttribute = "ParameterLock";
+    constexpr const char* presetAttribute = "Preset";
+    constexpr const char* counterAttribute = "Parameter";
+
+    juce::String idOf (juce::AudioProcessorParameter* p)
+    {
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
+            return withId->getParameterID();
+
+        return p->getName (maxCallbackNameLength).removeCharacters (" ");
+    }
+}
+
+juce::String expectedTag (const juce::AudioProcessor& processor)
+{
+    return processor.getName().removeCharacters (" ") + "_SETTINGS";
+}
+
+std::unique_ptr<juce::XmlElement> create (OstrelProcessor& processor)
+{
+    const juce::ScopedLock lock (processor.getCallbackLock());
+
+    auto element = std::make_unique<juce::XmlElement> (expectedTag (processor));
+
+    for (auto* p : processor.getParameters())
+    {
+        if (auto* choice = dynamic_cast<OstrelParameterChoice*> (p))
+            element->setAttribute (idOf (p), choice->getCurrentChoiceText());
+        else
+            element->setAttribute (idOf (p), (double) p->getValue());
+    }
+
+    element->setAttribute ("Version", version);
+    return element;
+}
+
+void apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fromPreset)
+{
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        processor.inputLevel.setCurrentAndTargetValue (0.0f);
+    }
+
+    if (element != nullptr && element->getTagName().equalsIgnoreCase (expectedTag (processor)))
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+
+        for (auto* p : processor.getParameters())
+        {
+            if (fromPreset && processor.lockedParameters.contains (p->getName (maxCallbackNameLength)))
+                continue;
+
+            const auto id = idOf (p);
+            double v;
+
+            if (dynamic_cast<OstrelParameterChoice*> (p) != nullptr)
+                v = p->getValueForText (element->getStringAttribute (id));
+            else
+                v = element->hasAttribute (id) ? element->getDoubleAttribute (id) : (double) p->getDefaultValue();
+
+            if (! std::isfinite (v))
+                v = p->getDefaultValue();
+
+            p->beginChangeGesture();
+            p->setValueNotifyingHost ((float) v);
+            p->endChangeGesture();
+        }
+    }
+
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        processor.inputLevel.setTargetValue (1.0f);
+    }
+}
+
+void writeHostState (OstrelProcessor& processor, juce::MemoryBlock& destination)
+{
+    auto element = create (processor);
+
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        element->setAttribute (lockAttribute, processor.lockedParametersText);
+        element->setAttribute (presetAttribute, processor.currentPreset);
+        element->setAttribute (counterAttribute, ++processor.saveCounter);
+    }
+
+    juce::AudioProcessor::copyXmlToBinary (*element, destination);
+}
+
+void readHostState (OstrelProcessor& processor, const void* data, int sizeInBytes)
+{
+    auto element = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+
+    if (element == nullptr)
+        return;
+
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        processor.currentPreset = element->getStringAttribute (presetAttribute);
+        processor.saveCounter = element->getIntAttribute (counterAttribute, 0);
+
+        const auto locks = element->getStringAttribute (lockAttribute);
+        processor.lockedParameters.clear();
+
+        if (locks.isNotEmpty())
+            processor.lockedParameters.addTokens (locks, "|", {});
+
+        processor.lockedParametersText = processor.lockedParameters.joinIntoString ("|");
+    }
+
+    apply (processor, element.get(), false);
+}
+
+} // namespace ostrel::StateXml

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "../processor/OstrelProcessor.h"
+
+namespace ostrel
+{
+
+/** The one XML element that carries every parameter value out of the processor:
+    into the host's project, into preset files and onto the clipboard.
+
+    Tag: the processor's name without blanks + "_SETTINGS"; one attribute per
+    parameter, named by its ID, in host order; then "Version".
+*/
+namespace StateXml
+{
+    juce::String expectedTag (const juce::AudioProcessor& processor);
+
+    /** A new element holding the current values, read under the callback lock. */
+    std::unique_ptr<juce::XmlElement> create (OstrelProcessor& processor);
+
+    /** Dips the input level, sets every parameter the element names (sparing the
+        locked ones when it comes from a preset) and ramps the level back up. */
+    void apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fromPreset);
+
+    /** Host state: the element plus the lock list, the current preset and the save
+        counter, in JUCE's binary XML wrapper. */
+    void writeHostState (OstrelProcessor& processor, juce::MemoryBlock& destination);
+    void readHostState (OstrelProcessor& processor, const void* data, int sizeInBytes);
+}
+
+} // namespace ostrel

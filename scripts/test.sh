@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds everything, tests included, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/packages.sh
+
+build=build/test
+jobs=$(nproc)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDAL_BUILD_TESTS=ON
+cmake --build "$build" --parallel "$jobs"
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600

@@ -1,0 +1,172 @@
+// Loads the built VST3 bundle and VST2 library through JUCE's hosting classes, as a
+// host would, and checks what a host sees: identity, buses, parameters and their
+// texts, audio and state.
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+    struct Format
+    {
+        const char* name;
+        juce::String path;
+
+        friend void PrintTo (const Format& f, std::ostream* os)  { *os << f.name << " " << f.path; }
+    };
+
+    juce::String vst3BundlePath()
+    {
+        // The bundle's binary sits in Contents/<architecture>-linux.
+        return juce::File (QUENDAL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+    }
+
+    std::vector<Format> builtFormats()
+    {
+        return { { "VST3", vst3BundlePath() }, { "VST", QUENDAL_VST2_LIBRARY } };
+    }
+
+    class FormatHost : public ::testing::TestWithParam<Format>
+    {
+    protected:
+        void SetUp() override
+        {
+            formats.addFormat (new juce::VST3PluginFormat());
+            formats.addFormat (new juce::VSTPluginFormat());
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> load (double rate = 48000.0, int block = 512)
+        {
+            juce::AudioPluginFormat* format = nullptr;
+
+            for (auto* f : formats.getFormats())
+                if (f->getName() == GetParam().name)
+                    format = f;
+
+            if (format == nullptr)
+                return nullptr;
+
+            juce::OwnedArray<juce::PluginDescription> found;
+            format->findAllTypesForFile (found, GetParam().path);
+
+            if (found.isEmpty())
+                return nullptr;
+
+            description = *found[0];
+            juce::String error;
+            auto instance = formats.createPluginInstance (description, rate, block, error);
+            EXPECT_TRUE (error.isEmpty()) << error;
+            return instance;
+        }
+
+        juce::AudioPluginFormatManager formats;
+        juce::PluginDescription description;
+    };
+
+    const char* const parameterNames[] = {
+        "Echo A Time", "Echo A Feedback", "Echo A Volume", "Echo A Sync", "Echo A Enable",
+        "Echo B Time", "Echo B Feedback", "Echo B Volume", "Echo B Sync", "Echo B Enable",
+        "Model", "Coil Mode", "HighPass", "Drive", "Direct", "Send",
+        "Echo A Modulation Amount", "Echo A Modulation Speed", "Echo B Modulation Amount", "Echo B Modulation Speed",
+        "Echo A Comb Filter", "Echo B Comb Filter",
+        "Echo A Noise", "Echo A Noise Env", "Echo B Noise", "Echo B Noise Env",
+        "Echo A Phase", "Echo B Phase", "Input", "Output", "Mix", "Soft Clip", "DSPBypass"
+    };
+}
+
+TEST_P (FormatHost, LoadsWithItsIdentityAndBuses)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr) << GetParam().path;
+
+    EXPECT_EQ (description.name, "Quendal");
+    EXPECT_EQ (description.manufacturerName, "Kelvaro");
+    // VST2 carries the version as a number, which JUCE's host prints with four parts.
+    EXPECT_TRUE (description.version.startsWith ("1.0.0")) << description.version;
+    EXPECT_FALSE (description.isInstrument);
+
+    if (juce::String (GetParam().name) == "VST3")
+        EXPECT_TRUE (description.category.contains ("Delay")) << description.category;
+
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+
+    if (juce::String (GetParam().name) == "VST3")
+    {
+        EXPECT_EQ (plugin->getBus (true, 0)->getName(), "Input");
+        EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Output");
+    }
+}
+
+TEST_P (FormatHost, OffersTheParametersInHostOrderWithTheirDefaultTexts)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    // JUCE's VST3 wrapper appends a host bypass parameter of its own after ours.
+    const auto& params = plugin->getParameters();
+    const int expected = (int) std::size (parameterNames) + (juce::String (GetParam().name) == "VST3" ? 1 : 0);
+    ASSERT_EQ (params.size(), expected);
+
+    for (int i = 0; i < (int) std::size (parameterNames); ++i)
+        EXPECT_EQ (params[i]->getName (100), parameterNames[i]) << "index " << i;
+
+    const std::pair<int, const char*> defaults[] = {
+        { 0, "16.0ms" }, { 1, "0%" }, { 2, "100%" }, { 3, "off" }, { 4, "on" },
+        { 10, "QUENDAL" }, { 11, "SERIAL" }, { 12, "12.00Hz" }, { 17, "0.10Hz" },
+        { 26, "INVERTED" }, { 28, "0.0 dB" }, { 29, "0.0 dB" }, { 30, "100%" }, { 32, "on" },
+    };
+
+    for (const auto& [index, text] : defaults)
+        EXPECT_EQ (params[index]->getCurrentValueAsText(), text) << parameterNames[index];
+}
+
+TEST_P (FormatHost, ProcessesFiniteAudioAndRestoresStateIntoASecondInstance)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    plugin->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, 0.5f * std::sin (0.05f * (float) (block * 512 + i)));
+
+        plugin->processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+    }
+
+    EXPECT_GT (buffer.getMagnitude (0, 512), 0.1f);
+
+    auto& params = plugin->getParameters();
+    params[13]->setValueNotifyingHost (0.25f);  // Drive
+    params[11]->setValueNotifyingHost (4.0f / 9.0f);  // Coil Mode: MID/SIDE
+    params[3]->setValueNotifyingHost (1.0f);    // Echo A Sync
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    plugin->releaseResources();
+    EXPECT_GT (state.getSize(), 0u);
+
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    auto& restored = second->getParameters();
+    for (int i = 0; i < (int) std::size (parameterNames); ++i)
+        EXPECT_NEAR (restored[i]->getValue(), params[i]->getValue(), 1.0e-6f) << parameterNames[i];
+
+    EXPECT_EQ (restored[11]->getCurrentValueAsText(), "MID/SIDE");
+    EXPECT_EQ (restored[0]->getCurrentValueAsText(), "1/8T");
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltPlugins, FormatHost, ::testing::ValuesIn (builtFormats()),
+                          [] (const auto& info) { return std::string (info.param.name); });

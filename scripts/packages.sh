@@ -7,7 +7,7 @@ quendal_packages=(
     cmake ninja-build pkg-config g++ ccache
     juce-modules-source fst-dev fonts-open-sans
     libflac-dev libvorbis-dev libogg-dev libcurl4-openssl-dev
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev libfftw3-dev libzita-convolver-dev
     "$@"
 )
 

@@ -5,6 +5,7 @@
 
 using namespace ostrel;
 
+#if ! JUCE_WINDOWS
 TEST (DataRoot, PosixRootIsTheUsersDataFolderAndNeverTheFilesystemRoot)
 {
     struct Case { const char* xdg; const char* home; const char* expected; };
@@ -23,6 +24,7 @@ TEST (DataRoot, PosixRootIsTheUsersDataFolderAndNeverTheFilesystemRoot)
         EXPECT_EQ (DataRoot::posixDataHome (c.xdg, c.home).getFullPathName(), juce::String (c.expected))
             << "XDG_DATA_HOME '" << c.xdg << "', HOME '" << c.home << "'";
 }
+#endif
 
 TEST (DataRoot, TheOverrideWinsOnlyWithAnAbsolutePathBelowTheRoot)
 {

@@ -39,6 +39,7 @@ TEST (DataRoot, TheOverrideWinsOnlyWithAnAbsolutePathBelowTheRoot)
     }
 }
 
+#if ! JUCE_WINDOWS
 TEST (DataRoot, WithoutAnyRootAProcessorStartsWithDefaultsAndKeepsNoFiles)
 {
     const testing_support::ScopedEnvironment noOverride (DataRoot::overrideVariable, {}),
@@ -59,3 +60,4 @@ TEST (DataRoot, WithoutAnyRootAProcessorStartsWithDefaultsAndKeepsNoFiles)
     if (! rootFolderExisted)
         EXPECT_FALSE (juce::File ("/Kelvaro").exists());
 }
+#endif

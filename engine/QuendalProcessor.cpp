@@ -1,5 +1,7 @@
 #include "QuendalProcessor.h"
 #include "EchoTime.h"
+#include "../core/settings/GlobalSettings.h"
+#include "../core/state/Presets.h"
 #include "../core/state/StateXml.h"
 #include "../ui/QuendalEditor.h"
 
@@ -17,12 +19,10 @@ QuendalProcessor::QuendalProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     currentPreset = "Init ";
+    loadGlobalSettings();
     inputLevel.setCurrentAndTargetValue (1.0f);
     createParameters();
-
-    // Until the Init preset can be read, every parameter starts at its own default.
-    for (auto* p : parameters)
-        p->setValue (p->getDefaultValue());
+    loadInitPresetDefaults();
 }
 
 QuendalProcessor::~QuendalProcessor() = default;
@@ -198,4 +198,67 @@ void QuendalProcessor::getStateInformation (juce::MemoryBlock& destination)
 void QuendalProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     ostrel::StateXml::readHostState (*this, data, sizeInBytes);
+}
+
+std::unique_ptr<juce::XmlElement> QuendalProcessor::createStateXml()
+{
+    return ostrel::StateXml::create (*this);
+}
+
+void QuendalProcessor::applyStateXml (const juce::XmlElement* element, bool fromPreset)
+{
+    ostrel::StateXml::apply (*this, element, fromPreset);
+}
+
+void QuendalProcessor::loadPresetFile (const juce::String& path)
+{
+    ostrel::Presets::loadPresetFile (*this, path);
+}
+
+juce::String QuendalProcessor::savePresetFile (const juce::File& file)
+{
+    return ostrel::Presets::savePresetFile (*this, file);
+}
+
+void QuendalProcessor::loadInitPresetDefaults()
+{
+    ostrel::Presets::loadInitPresetDefaults (*this);
+}
+
+void QuendalProcessor::copyStateToClipboard (ostrel::Clipboard& clipboard)
+{
+    ostrel::Presets::copyState (*this, clipboard);
+}
+
+void QuendalProcessor::pasteStateFromClipboard (ostrel::Clipboard& clipboard)
+{
+    ostrel::Presets::pasteState (*this, clipboard);
+}
+
+//==============================================================================
+void QuendalProcessor::loadGlobalSettings()
+{
+    const auto s = ostrel::GlobalSettings::read (settings);
+
+    leftHandedMouse = s.leftHandedMouse;
+    gpuDrawing = s.gpuDrawing;
+    windowScale = s.windowScale;
+    brightness = s.brightness;
+    contrast = s.contrast;
+    loadModelOnAudioThread = s.loadModelOnAudioThread;
+    panel = s.panel;
+
+    // Handing a brightness or contrast to the artwork before an editor opens
+    // comes with the image store.
+}
+
+bool QuendalProcessor::saveGlobalSettings()
+{
+    ostrel::GlobalSettings s;
+    s.windowScale = windowScale;
+    s.brightness = brightness;
+    s.contrast = contrast;
+    s.loadModelOnAudioThread = loadModelOnAudioThread;
+    s.panel = panel;
+    return s.saveProductKeys (settings);
 }

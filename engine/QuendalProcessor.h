@@ -4,6 +4,7 @@
 #include "../core/parameters/OstrelParameterFloat.h"
 #include "../core/parameters/OstrelParameterChoice.h"
 #include "../core/parameters/OstrelParameterBool.h"
+#include "../core/state/Clipboard.h"
 #include "QuendalParameters.h"
 
 /** The product's audio processor: one per plug-in instance, in every host format.
@@ -32,6 +33,29 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
+    // State, presets and settings: message thread (or the constructing thread), never audio.
+
+    std::unique_ptr<juce::XmlElement> createStateXml();
+    void applyStateXml (const juce::XmlElement* element, bool fromPreset);
+
+    /** Locked parameters keep their values. */
+    void loadPresetFile (const juce::String& path);
+
+    /** "" when saved, else a text for the user. */
+    juce::String savePresetFile (const juce::File& file);
+
+    void loadInitPresetDefaults();
+
+    void copyStateToClipboard (ostrel::Clipboard& clipboard = ostrel::Clipboard::system());
+    void pasteStateFromClipboard (ostrel::Clipboard& clipboard = ostrel::Clipboard::system());
+
+    /** Reads both settings files into the editor-facing fields, panel and loadModelOnAudioThread. */
+    void loadGlobalSettings();
+
+    /** Writes the product keys from the fields; true when the file was written. */
+    bool saveGlobalSettings();
+
+    //==============================================================================
     /** The change callback shared by all parameters; any thread. */
     void onParameterChanged (const juce::String& name, float normalisedValue);
 
@@ -50,6 +74,9 @@ public:
     bool takeRestartRequest (int line) noexcept  { return restartRequested[(size_t) line].exchange (false); }
 
     bool panel = false;
+
+    /** Set only while constructing; the audio thread reads it at each model switch. */
+    bool loadModelOnAudioThread = false;
 
 private:
     void createParameters();

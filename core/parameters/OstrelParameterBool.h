@@ -28,6 +28,10 @@ public:
     float getValueForText (const juce::String& text) const override;
     const juce::NormalisableRange<float>& getNormalisableRange() const override  { return range; }
 
+    /** Makes the current value the default that resets return to. Only while the
+        owner is being built, before any host can read the default. */
+    void adoptCurrentValueAsDefault() noexcept  { defaultValue = value.load(); }
+
     bool isOn() const noexcept             { return value.load() >= 0.5f; }
 
     /** Multiplies a stereo pair in place by the switch's ramp. Audio thread. */

@@ -22,6 +22,10 @@ public:
     bool isAutomatable() const override    { return automatable; }
     const juce::NormalisableRange<float>& getNormalisableRange() const override  { return range; }
 
+    /** Makes the current value the default that resets return to. Only while the
+        owner is being built, before any host can read the default. */
+    void adoptCurrentValueAsDefault() noexcept  { defaultValue = value.load(); }
+
     /** The current choice index. */
     int getIndex() const noexcept          { return (int) value.load(); }
 

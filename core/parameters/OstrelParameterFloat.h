@@ -51,6 +51,10 @@ public:
     bool isMetaParameter() const override  { return metaParameter; }
     const juce::NormalisableRange<float>& getNormalisableRange() const override  { return range; }
 
+    /** Makes the current value the default that resets return to. Only while the
+        owner is being built, before any host can read the default. */
+    void adoptCurrentValueAsDefault() noexcept  { defaultValue = value.load(); }
+
     /** Current value in physical units. */
     float getPhysicalValue() const noexcept  { return value.load(); }
 

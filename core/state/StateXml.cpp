@@ -26,6 +26,11 @@ juce::String expectedTag (const juce::AudioProcessor& processor)
     return processor.getName().removeCharacters (" ") + "_SETTINGS";
 }
 
+bool isStateOf (const juce::AudioProcessor& processor, const juce::XmlElement* element)
+{
+    return element != nullptr && element->getTagName().equalsIgnoreCase (expectedTag (processor));
+}
+
 std::unique_ptr<juce::XmlElement> create (OstrelProcessor& processor)
 {
     const juce::ScopedLock lock (processor.getCallbackLock());
@@ -44,14 +49,16 @@ std::unique_ptr<juce::XmlElement> create (OstrelProcessor& processor)
     return element;
 }
 
-void apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fromPreset)
+bool apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fromPreset)
 {
     {
         const juce::ScopedLock lock (processor.getCallbackLock());
         processor.inputLevel.setCurrentAndTargetValue (0.0f);
     }
 
-    if (element != nullptr && element->getTagName().equalsIgnoreCase (expectedTag (processor)))
+    const bool applies = isStateOf (processor, element);
+
+    if (applies)
     {
         const juce::ScopedLock lock (processor.getCallbackLock());
 
@@ -68,8 +75,9 @@ void apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fr
             else
                 v = element->hasAttribute (id) ? element->getDoubleAttribute (id) : (double) p->getDefaultValue();
 
-            if (! std::isfinite (v))
-                v = p->getDefaultValue();
+            // The host hears the value as it is set here, so a stored "7" for a
+            // switch must already read as on, not as a value the host can't show.
+            v = std::isfinite (v) ? juce::jlimit (0.0, 1.0, v) : (double) p->getDefaultValue();
 
             p->beginChangeGesture();
             p->setValueNotifyingHost ((float) v);
@@ -81,6 +89,8 @@ void apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fr
         const juce::ScopedLock lock (processor.getCallbackLock());
         processor.inputLevel.setTargetValue (1.0f);
     }
+
+    return applies;
 }
 
 void writeHostState (OstrelProcessor& processor, juce::MemoryBlock& destination)
@@ -101,7 +111,9 @@ void readHostState (OstrelProcessor& processor, const void* data, int sizeInByte
 {
     auto element = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 
-    if (element == nullptr)
+    // Another product's state, or a damaged one, must not take over this
+    // instance's locks and preset either.
+    if (! isStateOf (processor, element.get()))
         return;
 
     {

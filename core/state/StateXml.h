@@ -15,15 +15,24 @@ namespace StateXml
 {
     juce::String expectedTag (const juce::AudioProcessor& processor);
 
+    /** True for an element that carries this processor's state (tag compared ignoring case). */
+    bool isStateOf (const juce::AudioProcessor& processor, const juce::XmlElement* element);
+
     /** A new element holding the current values, read under the callback lock. */
     std::unique_ptr<juce::XmlElement> create (OstrelProcessor& processor);
 
-    /** Dips the input level, sets every parameter the element names (sparing the
-        locked ones when it comes from a preset) and ramps the level back up. */
-    void apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fromPreset);
+    /** Dips the input level, sets every parameter from the element (sparing the
+        locked ones when it comes from a preset) and ramps the level back up.
+
+        A missing attribute gives the parameter's default, a value that is not a
+        finite number too; float and switch values are kept to 0..1. An absent or
+        foreign element only dips the level. Returns true when the parameters
+        were set. */
+    bool apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fromPreset);
 
     /** Host state: the element plus the lock list, the current preset and the save
-        counter, in JUCE's binary XML wrapper. */
+        counter, in JUCE's binary XML wrapper. Restoring applies every parameter,
+        locked or not; data that is not this processor's state changes nothing. */
     void writeHostState (OstrelProcessor& processor, juce::MemoryBlock& destination);
     void readHostState (OstrelProcessor& processor, const void* data, int sizeInBytes);
 }

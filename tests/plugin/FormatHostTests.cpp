@@ -1,6 +1,7 @@
 // Loads the built VST3 bundle and VST2 library through JUCE's hosting classes, as a
 // host would, and checks what a host sees: identity, buses, parameters and their
-// texts, audio and state.
+// texts, audio and state. The plug-ins run in this process, so they keep their
+// files under the test run's own data root.
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -57,6 +58,57 @@ namespace
             auto instance = formats.createPluginInstance (description, rate, block, error);
             EXPECT_TRUE (error.isEmpty()) << error;
             return instance;
+        }
+
+        bool isVst3() const  { return juce::String (GetParam().name) == "VST3"; }
+
+        /** The product's own state element inside what the format's host layer saves. */
+        std::unique_ptr<juce::XmlElement> productState (juce::AudioPluginInstance& plugin)
+        {
+            juce::MemoryBlock raw;
+
+            if (isVst3())
+            {
+                juce::MemoryBlock saved;
+                plugin.getStateInformation (saved);
+                const auto outer = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+                const auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
+
+                if (component == nullptr || ! raw.fromBase64Encoding (component->getAllSubText()))
+                    return nullptr;
+            }
+            else if (! juce::VSTPluginFormat::getChunkData (&plugin, raw, false))
+            {
+                return nullptr;
+            }
+
+            return juce::AudioProcessor::getXmlFromBinary (raw.getData(), (int) raw.getSize());
+        }
+
+        /** Hands a product state element to the plug-in the way the format carries it. */
+        void restoreProductState (juce::AudioPluginInstance& plugin, const juce::XmlElement& state)
+        {
+            juce::MemoryBlock raw;
+            juce::AudioProcessor::copyXmlToBinary (state, raw);
+
+            if (isVst3())
+            {
+                juce::XmlElement outer ("VST3PluginState");
+                outer.createNewChildElement ("IComponent")->addTextElement (raw.toBase64Encoding());
+
+                juce::MemoryBlock wrapped;
+                juce::AudioProcessor::copyXmlToBinary (outer, wrapped);
+                plugin.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+            }
+            else
+            {
+                juce::VSTPluginFormat::setChunkData (&plugin, raw.getData(), (int) raw.getSize(), false);
+            }
+        }
+
+        static juce::File dataRoot()
+        {
+            return juce::File (juce::SystemStats::getEnvironmentVariable ("KELVARO_DATA_ROOT", {}));
         }
 
         juce::AudioPluginFormatManager formats;
@@ -166,6 +218,77 @@ TEST_P (FormatHost, ProcessesFiniteAudioAndRestoresStateIntoASecondInstance)
 
     EXPECT_EQ (restored[11]->getCurrentValueAsText(), "MID/SIDE");
     EXPECT_EQ (restored[0]->getCurrentValueAsText(), "1/8T");
+}
+
+TEST_P (FormatHost, HostStateCarriesThePresetTheLocksAndTheSaveCounter)
+{
+    auto first = load();
+    ASSERT_NE (first, nullptr);
+
+    auto state = productState (*first);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getTagName(), "Quendal_SETTINGS");
+    EXPECT_EQ (state->getStringAttribute ("ParameterLock"), "");
+    EXPECT_EQ (state->getStringAttribute ("Preset"), "Init ");
+
+    // A VST3 host reads the state once more while it sets an instance up.
+    const int firstCount = state->getIntAttribute ("Parameter");
+    EXPECT_EQ (firstCount, isVst3() ? 2 : 1);
+
+    // A project saved with two locks and a chosen preset; host state sets locked
+    // parameters like any other.
+    state->setAttribute ("ParameterLock", "Drive|DSPBypass");
+    state->setAttribute ("Preset", "/presets/Lead.kvp");
+    state->setAttribute ("Drive", 0.25);
+
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    restoreProductState (*second, *state);
+    EXPECT_NEAR (second->getParameters()[13]->getValue(), 0.25f, 1.0e-6f);
+
+    // Saved by the second instance in the format's own form, restored into a third.
+    juce::MemoryBlock saved;
+    second->getStateInformation (saved);
+
+    auto third = load();
+    ASSERT_NE (third, nullptr);
+    third->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_NEAR (third->getParameters()[13]->getValue(), 0.25f, 1.0e-6f);
+
+    const auto again = productState (*third);
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (again->getStringAttribute ("ParameterLock"), "Drive|DSPBypass");
+    EXPECT_EQ (again->getStringAttribute ("Preset"), "/presets/Lead.kvp");
+    EXPECT_EQ (again->getIntAttribute ("Parameter"), firstCount + 2);
+}
+
+TEST_P (FormatHost, KeepsItsFilesUnderTheDataRootAndStartsFromItsInitPreset)
+{
+    ASSERT_NE (dataRoot(), juce::File());
+
+    auto author = load();
+    ASSERT_NE (author, nullptr);
+    EXPECT_TRUE (dataRoot().getChildFile ("Kelvaro/Settings/Quendal.kvs").existsAsFile());
+
+    auto state = productState (*author);
+    ASSERT_NE (state, nullptr);
+    state->setAttribute ("CoilMode", "PING PONG");
+    state->setAttribute ("Drive", 0.5);
+
+    const auto init = dataRoot().getChildFile ("Kelvaro/Presets/Quendal/Init.kvp");
+    ASSERT_TRUE (state->writeTo (init));
+
+    auto plugin = load();
+    init.deleteFile();
+    ASSERT_NE (plugin, nullptr);
+
+    EXPECT_EQ (plugin->getParameters()[11]->getCurrentValueAsText(), "PING PONG");
+    EXPECT_NEAR (plugin->getParameters()[13]->getValue(), 0.5f, 1.0e-6f);
+
+    if (isVst3())   // VST2 tells a host no defaults
+        EXPECT_NEAR (plugin->getParameters()[13]->getDefaultValue(), 0.5f, 1.0e-6f);
+
+    EXPECT_EQ (productState (*plugin)->getStringAttribute ("Preset"), init.getFullPathName());
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugins, FormatHost, ::testing::ValuesIn (builtFormats()),

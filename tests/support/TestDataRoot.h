@@ -8,6 +8,10 @@
 #include <juce_core/juce_core.h>
 #include <cstdlib>
 
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
 namespace testing_support
 {
     constexpr const char* dataRootVariable = "KELVARO_DATA_ROOT";
@@ -58,10 +62,8 @@ namespace testing_support
     public:
         TestDataRoot()
             : previous (juce::SystemStats::getEnvironmentVariable (dataRootVariable, {})),
-              folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("quendal-test-root-", {}, false))
+              folder (uniqueFolder())
         {
-            folder.createDirectory();
             setEnvironment (dataRootVariable, folder.getFullPathName());
         }
 
@@ -72,6 +74,28 @@ namespace testing_support
         }
 
         const juce::File& getFolder() const noexcept  { return folder; }
+
+        /** ctest runs many test processes at once: a name that is merely unused now
+            could be taken by another process before it is created, so each folder is
+            claimed by an atomic mkdir under a random name. */
+        static juce::File uniqueFolder()
+        {
+            const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+            juce::Random random;
+
+            for (;;)
+            {
+                const auto candidate = temp.getChildFile ("quendal-test-root-" + juce::String::toHexString (random.nextInt64()));
+
+               #if JUCE_WINDOWS
+                if (! candidate.exists() && candidate.createDirectory())
+                    return candidate;
+               #else
+                if (::mkdir (candidate.getFullPathName().toRawUTF8(), 0700) == 0)
+                    return candidate;
+               #endif
+            }
+        }
 
     private:
         juce::String previous;

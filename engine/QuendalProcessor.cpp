@@ -23,6 +23,7 @@ QuendalProcessor::QuendalProcessor()
     inputLevel.setCurrentAndTargetValue (1.0f);
     createParameters();
     loadInitPresetDefaults();
+    notifications.checkNotifications();
 }
 
 QuendalProcessor::~QuendalProcessor() = default;

@@ -6,6 +6,7 @@
 #include "../core/parameters/OstrelParameterBool.h"
 #include "../core/state/Clipboard.h"
 #include "QuendalParameters.h"
+#include "../core/notifications/PluginNotifications.h"
 
 /** The product's audio processor: one per plug-in instance, in every host format.
 
@@ -77,6 +78,10 @@ public:
 
     /** Set only while constructing; the audio thread reads it at each model switch. */
     bool loadModelOnAudioThread = false;
+
+    /** The name of this product's feed on the maker's notification server. */
+    static constexpr const char* feedName = "Quendal1";
+    ostrel::PluginNotifications notifications { feedName };
 
 private:
     void createParameters();

@@ -87,48 +87,13 @@ void StateVariableFilter::advanceRamps() noexcept
     updateCoefficients();
 }
 
-float StateVariableFilter::processSample (float x, int channel) noexcept
-{
-    jassert (channel == 0 || channel == 1);
-
-    float& z1 = s1[channel];
-    float& z2 = s2[channel];
-
-    const float hp = (x - (2.0f * R + g) * z1 - z2) / (2.0f * R * g + 1.0f + g * g);
-    const float a = g * hp;
-    const float bp = a + z1;
-    z1 = bp + a;
-    const float b = g * bp;
-    const float lp = b + z2;
-    z2 = lp + b;
-
-    switch (mode)
-    {
-        case lowPass:             return lp;
-        case bandPass:            return bp;
-        case highPass:            return hp;
-        case normalisedBandPass:  return 2.0f * R * bp;
-        case bell:                return x + k * 2.0f * R * bp;
-        case notch:               return x - 2.0f * R * bp;
-        case allPass:             return x - 4.0f * R * bp;
-        case peak:                return lp - hp;
-        default:                  return 0.0f;
-    }
-}
-
-float StateVariableFilter::processSampleRamped (float x, int channel) noexcept
-{
-    if (channel == 0)
-        advanceRamps();
-
-    return processSample (x, channel);
-}
-
 void StateVariableFilter::processBlock (float* left, float* right, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        advanceRamps();
+        if (isGliding())
+            advanceRamps();
+
         left[i] = processSample (left[i], 0);
         right[i] = processSample (right[i], 1);
     }

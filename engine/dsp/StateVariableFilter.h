@@ -51,10 +51,43 @@ public:
     void reset() noexcept;
 
     /** One step on channel 0 or 1 with the present coefficients; the ramps stay where they are. */
-    float processSample (float x, int channel) noexcept;
+    float processSample (float x, int channel) noexcept
+    {
+        jassert (channel == 0 || channel == 1);
+
+        float& z1 = s1[channel];
+        float& z2 = s2[channel];
+
+        const float hp = (x - (2.0f * R + g) * z1 - z2) / (2.0f * R * g + 1.0f + g * g);
+        const float a = g * hp;
+        const float bp = a + z1;
+        z1 = bp + a;
+        const float b = g * bp;
+        const float lp = b + z2;
+        z2 = lp + b;
+
+        switch (mode)
+        {
+            case lowPass:             return lp;
+            case bandPass:            return bp;
+            case highPass:            return hp;
+            case normalisedBandPass:  return 2.0f * R * bp;
+            case bell:                return x + k * 2.0f * R * bp;
+            case notch:               return x - 2.0f * R * bp;
+            case allPass:             return x - 4.0f * R * bp;
+            case peak:                return lp - hp;
+            default:                  return 0.0f;
+        }
+    }
 
     /** As processSample(), but channel 0 first advances the ramps: call it for 0, then 1, per pair. */
-    float processSampleRamped (float x, int channel) noexcept;
+    float processSampleRamped (float x, int channel) noexcept
+    {
+        if (channel == 0 && isGliding())
+            advanceRamps();
+
+        return processSample (x, channel);
+    }
 
     /** Filters a stereo pair in place, advancing the ramps once per sample. */
     void processBlock (float* left, float* right, int numSamples) noexcept;

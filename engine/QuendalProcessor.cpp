@@ -234,15 +234,12 @@ void QuendalProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize
     modelFadeOut.gain = 1.0f;
 
     // The first block starts at the right noise level instead of gliding to it.
-    const float noiseLevels[] = { floatParameter (Index::echoANoise)->getValue(), floatParameter (Index::echoBNoise)->getValue() };
-    int line = 0;
-
-    for (auto* noise : { &noiseA, &noiseB })
+    for (int line = 0; line < 2; ++line)
     {
-        const float level = noiseLevels[line++];
-        noise->gainRamp.setTargetValue (level * level);
-        noise->gainRamp.setCurrentAndTargetValue (noise->gainRamp.getTargetValue());
-        noise->panRamp.setCurrentAndTargetValue (noise->panRamp.getTargetValue());
+        const auto l = lineParts (line);
+        const float level = floatParameter (l.noiseLevel)->getValue();
+        l.noise.gainRamp.setCurrentAndTargetValue (level * level);
+        l.noise.panRamp.setCurrentAndTargetValue (l.noise.panRamp.getTargetValue());
     }
 
     applyParametersToDsp();
@@ -261,69 +258,37 @@ void QuendalProcessor::reset()
 void QuendalProcessor::applyParametersToDsp() noexcept
 {
     auto normalised = [this] (Index i) { return floatParameter (i)->getValue(); };
-    auto physical = [this] (Index i) { return floatParameter (i)->getPhysicalValue(); };
-    auto isOn = [this] (Index i) { return boolParameter (i)->isOn(); };
 
-    highPass.setCutoffTarget (physical (Index::highPass));
+    highPass.setCutoffTarget (floatParameter (Index::highPass)->getPhysicalValue());
 
-    struct LineIndices
+    for (int line = 0; line < 2; ++line)
     {
-        EchoLine& line;
-        CombFilter& comb;
-        ostrel::Playback& noise;
-        Index time, feedback, volume, sync, enable, amount, speed, combAmount, noiseLevel;
-    };
+        const auto l = lineParts (line);
+        const float time = normalised (l.time);
 
-    const LineIndices lines[] = {
-        { echoLineA, combA, noiseA, Index::echoATime, Index::echoAFeedback, Index::echoAVolume, Index::echoASync, Index::echoAEnable,
-          Index::echoAModulationAmount, Index::echoAModulationSpeed, Index::echoACombFilter, Index::echoANoise },
-        { echoLineB, combB, noiseB, Index::echoBTime, Index::echoBFeedback, Index::echoBVolume, Index::echoBSync, Index::echoBEnable,
-          Index::echoBModulationAmount, Index::echoBModulationSpeed, Index::echoBCombFilter, Index::echoBNoise },
-    };
+        l.echoLine.setEnableTarget (boolParameter (l.enable)->isOn() ? 1.0f : 0.0f);
+        l.echoLine.setSync (boolParameter (l.sync)->isOn());
+        l.echoLine.setDivisionIndex (EchoTime::divisionIndexFor (time));
+        l.echoLine.setTime (time);
+        l.echoLine.setFeedbackTarget (normalised (l.feedback));
 
-    for (const auto& l : lines)
-        l.line.setEnableTarget (isOn (l.enable) ? 1.0f : 0.0f);
+        // The swing's depth is in seconds: up to half a second at full amount.
+        const float amount = normalised (l.modulationAmount);
+        l.echoLine.setModulationDepthTarget ((float) ((double) (amount * amount) * 0.5));
+        l.echoLine.setModulationRate (floatParameter (l.modulationSpeed)->getPhysicalValue());
 
-    for (const auto& l : lines)
-    {
-        l.line.setSync (isOn (l.sync));
-        l.line.setDivisionIndex (EchoTime::divisionIndexFor (normalised (l.time)));
-    }
-
-    for (const auto& l : lines)
-        l.line.setTime (normalised (l.time));
-
-    for (const auto& l : lines)
-        l.line.setFeedbackTarget (normalised (l.feedback));
-
-    for (const auto& l : lines)
-    {
-        const float a = normalised (l.amount);
-        l.line.setModulationDepthTarget ((float) ((double) (a * a) * 0.5));
-    }
-
-    for (const auto& l : lines)
-        l.line.setModulationRate (physical (l.speed));
-
-    for (const auto& l : lines)
-        l.comb.setTime (0.001f + 0.005f * normalised (l.time));
-
-    for (const auto& l : lines)
-    {
-        const float v = juce::jlimit (0.0f, 1.0f, normalised (l.combAmount));
-        const float mix = juce::jmin (std::pow (v, 0.35f), 0.96f);
+        // The comb follows the echo time from 1 to 6 ms.
+        l.comb.setTime (0.001f + 0.005f * time);
+        const float colour = juce::jlimit (0.0f, 1.0f, normalised (l.combFilter));
+        const float mix = juce::jmin (std::pow (colour, 0.35f), 0.96f);
         l.comb.setMix (mix);
         l.comb.setCoefficient (juce::jlimit (-0.999f, 0.999f, 0.7f + 0.25f * mix));
-    }
 
-    for (const auto& l : lines)
-    {
-        const float level = normalised (l.noiseLevel);
-        l.noise.gainRamp.setTargetValue (level * level);
-    }
+        const float noise = normalised (l.noiseLevel);
+        l.noise.gainRamp.setTargetValue (noise * noise);
 
-    for (const auto& l : lines)
-        l.line.setVolumeTarget (normalised (l.volume));
+        l.echoLine.setVolumeTarget (normalised (l.volume));
+    }
 
     softDrive.drive.setTargetValue (2.0f * normalised (Index::drive) + 1.0f);
 
@@ -403,11 +368,15 @@ void QuendalProcessor::processPiece (juce::AudioBuffer<float>& buffer, int start
 QuendalProcessor::LineParts QuendalProcessor::lineParts (int line) noexcept
 {
     if (line == 0)
-        return { echoLineA, combA, engineA, noiseA,
-                 *boolParameter (Index::echoAPhase), *boolParameter (Index::echoANoiseEnv), *boolParameter (Index::echoAEnable), 0 };
+        return { echoLineA, combA, engineA, noiseA, 0,
+                 Index::echoATime, Index::echoAFeedback, Index::echoAVolume, Index::echoASync, Index::echoAEnable,
+                 Index::echoAModulationAmount, Index::echoAModulationSpeed, Index::echoACombFilter,
+                 Index::echoANoise, Index::echoANoiseEnv, Index::echoAPhase };
 
-    return { echoLineB, combB, engineB, noiseB,
-             *boolParameter (Index::echoBPhase), *boolParameter (Index::echoBNoiseEnv), *boolParameter (Index::echoBEnable), 1 };
+    return { echoLineB, combB, engineB, noiseB, 1,
+             Index::echoBTime, Index::echoBFeedback, Index::echoBVolume, Index::echoBSync, Index::echoBEnable,
+             Index::echoBModulationAmount, Index::echoBModulationSpeed, Index::echoBCombFilter,
+             Index::echoBNoise, Index::echoBNoiseEnv, Index::echoBPhase };
 }
 
 void QuendalProcessor::processEchoRouting (juce::AudioBuffer<float>& buffer, int n) noexcept
@@ -558,7 +527,7 @@ void QuendalProcessor::runLinesInSeries (int n) noexcept
         noiseStep (parts, aL, aR, n);
         parts.comb.process (aL, aR, n);
 
-        if (parts.enable.isOn())
+        if (boolParameter (parts.enable)->isOn())
             echoStep (parts, wetA, n);
     }
 }
@@ -585,13 +554,13 @@ void QuendalProcessor::runLinesSideBySide (int n) noexcept
 
 void QuendalProcessor::phaseStep (const LineParts& parts, juce::AudioBuffer<float>& target, int n) noexcept
 {
-    if (parts.phase.isOn())
+    if (boolParameter (parts.phase)->isOn())
         target.applyGain (0, n, -1.0f);
 }
 
 void QuendalProcessor::noiseStep (const LineParts& parts, float* left, float* right, int n) noexcept
 {
-    if (parts.noiseEnv.isOn())
+    if (boolParameter (parts.noiseEnv)->isOn())
         addEnvelopedNoise (parts.index, dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1), left, right, n);
     else
         parts.noise.renderAdd (left, right, n);
@@ -599,7 +568,7 @@ void QuendalProcessor::noiseStep (const LineParts& parts, float* left, float* ri
 
 void QuendalProcessor::echoStep (const LineParts& parts, juce::AudioBuffer<float>& wet, int n) noexcept
 {
-    parts.engine.processBlock (wet, n, parts.enable);
+    parts.engine.processBlock (wet, n, *boolParameter (parts.enable));
     parts.echoLine.process (wet.getWritePointer (0), wet.getWritePointer (1), n);
 }
 

@@ -108,16 +108,15 @@ public:
     enum CoilMode { serial = 0, parallel, pingPong, monoSum, midSide, numCoilModes };
 
 private:
+    /** One echo line's blocks and the parameters that drive them. */
     struct LineParts
     {
         EchoLine& echoLine;
         CombFilter& comb;
         ostrel::ConvolverEngine& engine;
         ostrel::Playback& noise;
-        ostrel::OstrelParameterBool& phase;
-        ostrel::OstrelParameterBool& noiseEnv;
-        ostrel::OstrelParameterBool& enable;
         int index;
+        Index time, feedback, volume, sync, enable, modulationAmount, modulationSpeed, combFilter, noiseLevel, noiseEnv, phase;
     };
 
     void createParameters();

@@ -362,3 +362,25 @@ TEST (QuendalProcessorChain, SendingEnableOnAgainClearsTheLinesEchoes)
     EXPECT_GT (kept, 0.01f);
     EXPECT_LT (cleared, 0.01f * kept);
 }
+
+TEST (QuendalProcessorChain, TheOutputMeterFollowsTheOutputsPeak)
+{
+    // "Mix" 0 makes the output the dry input through the clipper: tanh (0.5).
+    Chain chain ([] (QuendalProcessor& p) { setNormalised (p, Index::mix, 0.0f); });
+    EXPECT_EQ (chain.processor.getOutputLevel(), 0.0f);
+
+    juce::AudioBuffer<float> steady (2, 57600);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (steady.getWritePointer (ch), ch == 0 ? 0.5f : -0.25f, steady.getNumSamples());
+
+    render (chain.processor, steady, block);
+    EXPECT_NEAR (chain.processor.getOutputLevel(), std::tanh (0.5f), 0.01f);
+
+    juce::AudioBuffer<float> silence (2, 96000);
+    silence.clear();
+    render (chain.processor, silence, block);
+    EXPECT_LT (chain.processor.getOutputLevel(), 0.05f);
+
+    chain.processor.reset();
+    EXPECT_EQ (chain.processor.getOutputLevel(), 0.0f);
+}

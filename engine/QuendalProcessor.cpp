@@ -1,4 +1,5 @@
 #include "QuendalProcessor.h"
+#include "QuendalBinaryData.h"
 #include "EchoTime.h"
 #include "../core/settings/GlobalSettings.h"
 #include "../core/state/Presets.h"
@@ -10,6 +11,12 @@ namespace
     constexpr double parameterRampSeconds = 0.01;
     constexpr double inputLevelRampSeconds = 0.15;
     constexpr double bypassFadeMs = 25.0;
+    constexpr float modelFadeSeconds = 0.03f;
+    constexpr double fallbackSampleRate = 44100.0;
+    constexpr int fallbackBlockSize = 256;
+    constexpr double fallbackTempo = 120.0;
+
+    using FVO = juce::FloatVectorOperations;
 }
 
 //==============================================================================
@@ -21,6 +28,17 @@ QuendalProcessor::QuendalProcessor()
     currentPreset = "Init ";
     loadGlobalSettings();
     inputLevel.setCurrentAndTargetValue (1.0f);
+    highPass.setType (ostrel::StateVariableFilter::highPass);
+
+    for (auto* noise : { &noiseA, &noiseB })
+    {
+        noise->setSource (QuendalBinary::TapeHiss_wav, (size_t) QuendalBinary::TapeHiss_wavSize);
+        noise->setFilePath ({});
+        noise->requestLoad();
+        noise->setLooping (true);
+        noise->randomizeStart();
+    }
+
     createParameters();
     loadInitPresetDefaults();
     notifications.checkNotifications();
@@ -117,59 +135,261 @@ float QuendalProcessor::echoTimeFromText (int line, const juce::String& text) co
 }
 
 //==============================================================================
-void QuendalProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
+void OutputMeter::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    blockSize = maximumBlockSize < 1 ? 256 : maximumBlockSize;
+    const float f = (float) newSampleRate;
+    peakRelease = std::exp (-1.0f / (f * 0.2f));
+    attack = std::exp (-1.0f / (f * 0.22f));
+    release = std::exp (-1.0f / (f * 0.45f));
+}
 
-    parametersChanged.store (false);
+void OutputMeter::reset() noexcept
+{
+    peak = 0.0f;
+    level = 0.0f;
+    published.store (0.0f, std::memory_order_relaxed);
+}
 
+void OutputMeter::follow (const float* left, const float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float p = juce::jmax (std::abs (left[i]), std::abs (right[i]));
+        peak = p > peak ? p : peak * peakRelease;
+
+        const float c = peak > level ? attack : release;
+        level = (1.0f - c) * peak + c * level;
+    }
+
+    published.store (level, std::memory_order_relaxed);
+}
+
+//==============================================================================
+void QuendalProcessor::resizeWorkBuffers (int numSamples)
+{
+    for (auto* b : { &monoWorkBuffer, &dryBuffer, &wetA, &wetB })
+        b->setSize (2, numSamples, false, false, true);
+}
+
+void QuendalProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
+{
+    const double fs = newSampleRate > 0.0 ? newSampleRate : fallbackSampleRate;
+    const int block = maximumBlockSize >= 1 ? maximumBlockSize : fallbackBlockSize;
+
+    sampleRate = fs;
+    blockSize = block;
+    resizeWorkBuffers (block);
+
+    // A value set since the last block is taken first, so that the ramp stands at it.
     for (auto* p : parameters)
     {
         if (auto* f = dynamic_cast<ostrel::OstrelParameterFloat*> (p))
-            f->valueRamp.reset (sampleRate, parameterRampSeconds);
+        {
+            f->valueRamp.takePendingTarget();
+            f->valueRamp.reset (fs, parameterRampSeconds);
+        }
         else if (auto* b = dynamic_cast<ostrel::OstrelParameterBool*> (p))
-            b->ramp.reset (sampleRate, parameterRampSeconds);
+        {
+            b->ramp.takePendingTarget();
+            b->ramp.reset (fs, parameterRampSeconds);
+        }
     }
 
-    monoWorkBuffer.setSize (2, blockSize);
-    dryBuffer.setSize (2, blockSize);
+    setBypassFadeTime (fs, bypassFadeMs);
 
-    inputLevel.reset (sampleRate, inputLevelRampSeconds);
+    inputLevel.reset (fs, inputLevelRampSeconds);
     inputLevel.setCurrentAndTargetValue (1.0f);
 
-    setBypassFadeTime (sampleRate, bypassFadeMs);
-    pushParameters();
+    for (auto* line : { &echoLineA, &echoLineB })
+        line->prepare (fs, block);
 
-    preparedSampleRate = sampleRate;
-    preparedBlockSize = blockSize;
+    for (auto* comb : { &combA, &combB })
+        comb->prepare (fs, block);
+
+    for (auto* noise : { &noiseA, &noiseB })
+        noise->prepare (fs);
+
+    for (auto* envelope : { &noiseEnvelopeA, &noiseEnvelopeB })
+        envelope->prepare (fs);
+
+    softDrive.prepare (fs, 4096.0);
+    softDrive.threshold.setTargetValue (0.9f);
+
+    if (fs != preparedSampleRate || block != preparedBlockSize || preparedOnce != 1)
+    {
+        preparedBlockSize = block;
+        preparedSampleRate = fs;
+        preparedOnce = 1;
+
+        modelSwitchState = 0;
+        currentModel = choiceParameter (Index::model)->getIndex();
+
+        outputMeter.prepare (fs);
+        envelopeFollower.prepare ((int) fs, 66.0, 1550.0, 1.0);
+    }
+
+    highPass.setSampleRate (fs);
+
+    const float fadeStep = 1.0f / ((float) fs * modelFadeSeconds);
+    modelFadeIn.fadingOut = 0;
+    modelFadeIn.step = fadeStep;
+    modelFadeIn.gain = modelFadeIn.floor;
+    modelFadeOut.fadingOut = 1;
+    modelFadeOut.step = fadeStep;
+    modelFadeOut.gain = 1.0f;
+
+    // The first block starts at the right noise level instead of gliding to it.
+    for (int line = 0; line < 2; ++line)
+    {
+        const auto l = lineParts (line);
+        const float level = floatParameter (l.noiseLevel)->getValue();
+        l.noise.setGain (level * level);
+        l.noise.snapRamps();
+    }
+
+    applyParametersToDsp();
+    reset();
+    parametersChanged.exchange (false);
 }
 
 void QuendalProcessor::reset()
 {
+    engineA.reset();
+    engineB.reset();
+    modelFadeIn.gain = modelFadeIn.floor;
+    outputMeter.reset();
 }
 
-void QuendalProcessor::pushParameters()
+void QuendalProcessor::applyParametersToDsp() noexcept
 {
+    auto normalised = [this] (Index i) { return floatParameter (i)->getValue(); };
+
+    highPass.setCutoffTarget (floatParameter (Index::highPass)->getPhysicalValue());
+
+    for (int line = 0; line < 2; ++line)
+    {
+        const auto l = lineParts (line);
+        const float time = normalised (l.time);
+
+        l.echoLine.setEnableTarget (boolParameter (l.enable)->isOn() ? 1.0f : 0.0f);
+        l.echoLine.setSync (boolParameter (l.sync)->isOn());
+        l.echoLine.setDivisionIndex (EchoTime::divisionIndexFor (time));
+        l.echoLine.setTime (time);
+        l.echoLine.setFeedbackTarget (normalised (l.feedback));
+
+        // The swing's depth is in seconds: up to half a second at full amount.
+        const float amount = normalised (l.modulationAmount);
+        l.echoLine.setModulationDepthTarget ((float) ((double) (amount * amount) * 0.5));
+        l.echoLine.setModulationRate (floatParameter (l.modulationSpeed)->getPhysicalValue());
+
+        // The comb follows the echo time from 1 to 6 ms.
+        l.comb.setTime (0.001f + 0.005f * time);
+        const float colour = juce::jlimit (0.0f, 1.0f, normalised (l.combFilter));
+        const float mix = juce::jmin (std::pow (colour, 0.35f), 0.96f);
+        l.comb.setMix (mix);
+        l.comb.setCoefficient (juce::jlimit (-0.999f, 0.999f, 0.7f + 0.25f * mix));
+
+        const float noise = normalised (l.noiseLevel);
+        l.noise.setGain (noise * noise);
+
+        l.echoLine.setVolumeTarget (normalised (l.volume));
+    }
+
+    softDrive.drive.setTargetValue (2.0f * normalised (Index::drive) + 1.0f);
+
     setBypassed (boolParameter (Index::dspBypass)->getValue() < 0.5f);
 }
 
 //==============================================================================
+double QuendalProcessor::hostTempo() const
+{
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            if (const auto bpm = position->getBpm())
+                if (*bpm > 0.0)
+                    return *bpm;
+
+    return fallbackTempo;
+}
+
 void QuendalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int numIn = getTotalNumInputChannels();
+    const int numOut = getTotalNumOutputChannels();
+    const int total = buffer.getNumSamples();
+
+    for (int ch = juce::jmin (numIn, 2); ch < numOut; ++ch)
+        buffer.clear (ch, 0, total);
+
+    if (takeRestartRequest (0))
+        echoLineA.restart();
+
+    if (takeRestartRequest (1))
+        echoLineB.restart();
+
+    if (parametersChanged.exchange (false, std::memory_order_acquire))
+        applyParametersToDsp();
+
+    const double bpm = hostTempo();
+
+    for (auto* line : { &echoLineA, &echoLineB })
+        if (bpm != line->getTempo())
+            line->setTempo (bpm);
+
+    const bool stereo = numIn == 2 && numOut == 2;
+    const bool mono = numIn == 1 && (numOut == 1 || numOut == 2);
+
+    // Nothing is sized before the first preparation; such a block passes as it came.
+    if (! (stereo || mono) || preparedOnce != 1 || buffer.getNumChannels() < numOut)
+        return;
+
+    for (int start = 0; start < total; start += blockSize)
+        processPiece (buffer, start, juce::jmin (blockSize, total - start), stereo, numOut);
+}
+
+void QuendalProcessor::processPiece (juce::AudioBuffer<float>& buffer, int start, int n, bool stereo, int numOut) noexcept
+{
+    if (stereo)
+    {
+        float* channels[] = { buffer.getWritePointer (0, start), buffer.getWritePointer (1, start) };
+        juce::AudioBuffer<float> piece (channels, 2, n);
+        processEchoRouting (piece, n);
+        return;
+    }
+
+    const float* in = buffer.getReadPointer (0, start);
+    monoWorkBuffer.copyFrom (0, 0, in, n);
+    monoWorkBuffer.copyFrom (1, 0, in, n);
+
+    processEchoRouting (monoWorkBuffer, n);
+
+    buffer.copyFrom (0, start, monoWorkBuffer, 0, 0, n);
+
+    if (numOut == 2)
+        buffer.copyFrom (1, start, monoWorkBuffer, 1, 0, n);
+}
+
+//==============================================================================
+QuendalProcessor::LineParts QuendalProcessor::lineParts (int line) noexcept
+{
+    if (line == 0)
+        return { echoLineA, combA, engineA, noiseA, 0,
+                 Index::echoATime, Index::echoAFeedback, Index::echoAVolume, Index::echoASync, Index::echoAEnable,
+                 Index::echoAModulationAmount, Index::echoAModulationSpeed, Index::echoACombFilter,
+                 Index::echoANoise, Index::echoANoiseEnv, Index::echoAPhase };
+
+    return { echoLineB, combB, engineB, noiseB, 1,
+             Index::echoBTime, Index::echoBFeedback, Index::echoBVolume, Index::echoBSync, Index::echoBEnable,
+             Index::echoBModulationAmount, Index::echoBModulationSpeed, Index::echoBCombFilter,
+             Index::echoBNoise, Index::echoBNoiseEnv, Index::echoBPhase };
+}
+
+void QuendalProcessor::processEchoRouting (juce::AudioBuffer<float>& buffer, int n) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    const int numIn = getTotalNumInputChannels();
-    const int numOut = getTotalNumOutputChannels();
-    const int n = juce::jmin (buffer.getNumSamples(), blockSize);
-
-    for (int ch = juce::jmin (numIn, 2); ch < numOut; ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
-
-    if (parametersChanged.exchange (false, std::memory_order_acquire))
-        pushParameters();
-
-    if (numIn != 2 || numOut != 2 || bypassGateIsClosed())
+    if (bypassGateIsClosed())
         return;
 
     auto* left = buffer.getWritePointer (0);
@@ -177,12 +397,227 @@ void QuendalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     dryBuffer.copyFrom (0, 0, left, n);
     dryBuffer.copyFrom (1, 0, right, n);
+    const float* dryLeft = dryBuffer.getReadPointer (0);
+    const float* dryRight = dryBuffer.getReadPointer (1);
 
     applyLevelRamp (left, right, n);
     floatParameter (Index::input)->applyGainRamp (left, right, n);
+    boolParameter (Index::send)->applyGainRamp (left, right, n);
+    highPass.processBlock (left, right, n);
+    softDrive.processBlock (left, right, n);
+
+    updateModelSwitch();
+
+    const int coilMode = choiceParameter (Index::coilMode)->getIndex();
+
+    if (juce::isPositiveAndBelow (coilMode, (int) numCoilModes))
+        routeEchoes (coilMode, left, right, n);
+
+    if (modelSwitchState >= 1 && modelSwitchState <= 3)
+        modelFadeOut.apply (buffer, n);
+    else if (modelSwitchState == 4)
+        modelFadeIn.apply (buffer, n);
+
+    auto& mixRamp = floatParameter (Index::mix)->valueRamp;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float m = mixRamp.getNextValue();
+        left[i] = (left[i] - dryLeft[i]) * m + dryLeft[i];
+        right[i] = (right[i] - dryRight[i]) * m + dryRight[i];
+    }
+
     floatParameter (Index::output)->applyGainRamp (left, right, n);
+    applySoftClip (left, right, n, *boolParameter (Index::softClip));
+    outputMeter.follow (left, right, n);
 
     applyBypassCrossfade (buffer, n);
+}
+
+void QuendalProcessor::routeEchoes (int coilMode, float* left, float* right, int n) noexcept
+{
+    auto* aL = wetA.getWritePointer (0);
+    auto* aR = wetA.getWritePointer (1);
+    auto* bL = wetB.getWritePointer (0);
+    auto* bR = wetB.getWritePointer (1);
+
+    const float* wetLeft = aL;
+    const float* wetRight = aR;
+
+    switch (coilMode)
+    {
+        case serial:
+            FVO::copy (aL, left, n);
+            FVO::copy (aR, right, n);
+            wetA.applyGain (0, n, 0.77f);
+            runLinesInSeries (n);
+            break;
+
+        case parallel:
+        case pingPong:
+            FVO::copy (aL, left, n);
+            FVO::clear (aR, n);
+            wetA.applyGain (0, n, 0.9f);
+            FVO::clear (bL, n);
+            FVO::copy (bR, right, n);
+            wetB.applyGain (0, n, 0.9f);
+            runLinesSideBySide (n);
+
+            // A.R and B.L carry only the lines' noise and are dropped; ping pong crosses the two.
+            wetLeft = coilMode == parallel ? aL : bR;
+            wetRight = coilMode == parallel ? bR : aL;
+            break;
+
+        case monoSum:
+            FVO::clear (aL, n);
+            FVO::addWithMultiply (aL, left, 0.5f, n);
+            FVO::addWithMultiply (aL, right, 0.5f, n);
+            FVO::copy (aR, aL, n);
+            wetA.applyGain (0, n, 0.77f);
+            runLinesInSeries (n);
+            break;
+
+        case midSide:
+            for (int i = 0; i < n; ++i)
+            {
+                aL[i] = 0.5f * (left[i] + right[i]);
+                bL[i] = 0.5f * (left[i] - right[i]);
+            }
+
+            FVO::clear (aR, n);
+            wetA.applyGain (0, n, 0.9f);
+            FVO::clear (bR, n);
+            wetB.applyGain (0, n, 0.9f);
+            runLinesSideBySide (n);
+
+            // Decode: left = mid - side, right = mid + side, from the processed signals.
+            for (int i = 0; i < n; ++i)
+            {
+                const float mid = aL[i];
+                const float side = bL[i];
+                aL[i] = mid - side;
+                bL[i] = mid + side;
+            }
+
+            wetLeft = aL;
+            wetRight = bL;
+            break;
+
+        default:
+            return;
+    }
+
+    const float* dryLeft = dryBuffer.getReadPointer (0);
+    const float* dryRight = dryBuffer.getReadPointer (1);
+    auto& directRamp = boolParameter (Index::direct)->ramp;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float d = directRamp.getNextValue();
+        left[i] = d * dryLeft[i] + wetLeft[i];
+        right[i] = d * dryRight[i] + wetRight[i];
+    }
+}
+
+void QuendalProcessor::runLinesInSeries (int n) noexcept
+{
+    // Line B processes line A's echoes in the same buffer. A disabled line's
+    // convolution and delay are skipped at once, without a ramp.
+    auto* aL = wetA.getWritePointer (0);
+    auto* aR = wetA.getWritePointer (1);
+
+    for (int line = 0; line < 2; ++line)
+    {
+        const auto parts = lineParts (line);
+        phaseStep (parts, wetA, n);
+        noiseStep (parts, aL, aR, n);
+        parts.comb.process (aL, aR, n);
+
+        if (boolParameter (parts.enable)->isOn())
+            echoStep (parts, wetA, n);
+    }
+}
+
+void QuendalProcessor::runLinesSideBySide (int n) noexcept
+{
+    // Both echo steps always run; the Enable switches act through the lines' ramps.
+    const auto a = lineParts (0);
+    const auto b = lineParts (1);
+    auto* aL = wetA.getWritePointer (0);
+    auto* aR = wetA.getWritePointer (1);
+    auto* bL = wetB.getWritePointer (0);
+    auto* bR = wetB.getWritePointer (1);
+
+    phaseStep (a, wetA, n);
+    phaseStep (b, wetB, n);
+    noiseStep (a, aL, aR, n);
+    noiseStep (b, bL, bR, n);
+    a.comb.process (aL, aR, n);
+    b.comb.process (bL, bR, n);
+    echoStep (a, wetA, n);
+    echoStep (b, wetB, n);
+}
+
+void QuendalProcessor::phaseStep (const LineParts& parts, juce::AudioBuffer<float>& target, int n) noexcept
+{
+    if (boolParameter (parts.phase)->isOn())
+        target.applyGain (0, n, -1.0f);
+}
+
+void QuendalProcessor::noiseStep (const LineParts& parts, float* left, float* right, int n) noexcept
+{
+    if (boolParameter (parts.noiseEnv)->isOn())
+        addEnvelopedNoise (parts.index, dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1), left, right, n);
+    else
+        parts.noise.renderAdd (left, right, n);
+}
+
+void QuendalProcessor::echoStep (const LineParts& parts, juce::AudioBuffer<float>& wet, int n) noexcept
+{
+    parts.engine.processBlock (wet, n, *boolParameter (parts.enable));
+    parts.echoLine.process (wet.getWritePointer (0), wet.getWritePointer (1), n);
+}
+
+void QuendalProcessor::addEnvelopedNoise (int line, const float* detectorLeft, const float* detectorRight,
+                                          float* left, float* right, int numSamples) noexcept
+{
+    auto& envelope = line == 0 ? noiseEnvelopeA : noiseEnvelopeB;
+    envelope.addEnvelopedNoise (line == 0 ? noiseA : noiseB, detectorLeft, detectorRight, left, right, numSamples);
+}
+
+void QuendalProcessor::updateModelSwitch() noexcept
+{
+    // Placeholder until model loading lands: the engines hold no response, so the switch stays idle.
+}
+
+void QuendalProcessor::applySoftClip (float* left, float* right, int n, ostrel::OstrelParameterBool& softClip) noexcept
+{
+    auto& ramp = softClip.ramp;
+    ramp.takePendingTarget();
+
+    if (ramp.isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = ramp.getNextValue();
+            left[i] = left[i] * (1.0f - v) + std::tanh (left[i]) * v;
+            right[i] = right[i] * (1.0f - v) + std::tanh (right[i]) * v;
+        }
+    }
+    else if (softClip.getValue() > 0.0f)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = std::tanh (left[i]);
+            right[i] = std::tanh (right[i]);
+        }
+    }
+}
+
+void QuendalProcessor::seedModulators (juce::int64 seed) noexcept
+{
+    echoLineA.setRandomSeed (seed);
+    echoLineB.setRandomSeed (seed + 2);
 }
 
 //==============================================================================

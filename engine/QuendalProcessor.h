@@ -7,12 +7,42 @@
 #include "../core/state/Clipboard.h"
 #include "QuendalParameters.h"
 #include "../core/notifications/PluginNotifications.h"
+#include "EchoLine.h"
+#include "CombFilter.h"
+#include "dsp/SoftDrive.h"
+#include "dsp/StateVariableFilter.h"
+#include "dsp/Playback.h"
+#include "dsp/EnvelopeFollower.h"
+#include "NoiseEnvelope.h"
+#include "convolution/ConvolverEngine.h"
 
+/** Peak follower of the processor's output, published for the editor. */
+struct OutputMeter
+{
+    void prepare (double newSampleRate) noexcept;
+    void reset() noexcept;
+
+    /** Follows one block of the output; audio thread. */
+    void follow (const float* left, const float* right, int numSamples) noexcept;
+
+    double sampleRate = 44100.0;
+    float peakRelease = 0.0f;
+    float attack = 0.0f;
+    float release = 0.0f;
+    float peak = 0.0f;
+    float level = 0.0f;
+    std::atomic<float> published { 0.0f };  // the one field read off the audio thread
+};
+
+//==============================================================================
 /** The product's audio processor: one per plug-in instance, in every host format.
 
     Owns the 33 host parameters (through JUCE) and the audio engine. The change
     callback that every parameter shares only raises flags; the next audio block
     pushes the values into the DSP blocks.
+
+    A host block longer than the prepared size is processed in pieces of at most
+    that size, so nothing the chain touches is ever written past its end.
 */
 class QuendalProcessor : public OstrelProcessor
 {
@@ -26,6 +56,7 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
     void reset() override;
 
     juce::AudioProcessorEditor* createEditor() override;
@@ -74,6 +105,34 @@ public:
     /** A line's restart request (line 0 = A, 1 = B): raised whenever its Enable is set on. */
     bool takeRestartRequest (int line) noexcept  { return restartRequested[(size_t) line].exchange (false); }
 
+    //==============================================================================
+    /** The signal chain, in place on channels 0 and 1 of a buffer of at least n samples (n <= blockSize). */
+    void processEchoRouting (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** Blends towards tanh while the switch's ramp moves; once it stands, tanh or nothing. */
+    static void applySoftClip (float* left, float* right, int numSamples, ostrel::OstrelParameterBool& softClip) noexcept;
+
+    /** Copies every parameter's value into the DSP blocks. Audio thread, or inside preparation. */
+    void applyParametersToDsp() noexcept;
+
+    /** Sizes the four two-channel work buffers; reallocates only when they must grow. */
+    void resizeWorkBuffers (int numSamples);
+
+    /** Adds a line's noise gated by the level of the detector signal. */
+    void addEnvelopedNoise (int line, const float* detectorLeft, const float* detectorRight,
+                            float* left, float* right, int numSamples) noexcept;
+
+    /** One step of the model switch, once per block before the routing. */
+    void updateModelSwitch() noexcept;
+
+    /** Re-seeds the echo lines' random drift, so that a render repeats exactly. */
+    void seedModulators (juce::int64 seed) noexcept;
+
+    /** True once both noise players hold the recording (their loaders run after preparation). */
+    bool isNoiseLoaded() const noexcept  { return noiseA.isLoaded() && noiseB.isLoaded(); }
+
+    float getOutputLevel() const noexcept  { return outputMeter.published.load (std::memory_order_relaxed); }
+
     bool panel = false;
 
     /** Set only while constructing; the audio thread reads it at each model switch. */
@@ -81,14 +140,54 @@ public:
 
     /** The name of this product's feed on the maker's notification server. */
     static constexpr const char* feedName = "Quendal1";
-    ostrel::PluginNotifications notifications { feedName };
+    ostrel::PluginNotifications& getNotifications() noexcept  { return notifications; }
+
+    enum CoilMode { serial = 0, parallel, pingPong, monoSum, midSide, numCoilModes };
 
 private:
+    /** One echo line's blocks and the parameters that drive them. */
+    struct LineParts
+    {
+        EchoLine& echoLine;
+        CombFilter& comb;
+        ostrel::ConvolverEngine& engine;
+        ostrel::Playback& noise;
+        int index;
+        Index time, feedback, volume, sync, enable, modulationAmount, modulationSpeed, combFilter, noiseLevel, noiseEnv, phase;
+    };
+
     void createParameters();
-    void pushParameters();
+    LineParts lineParts (int line) noexcept;
+    double hostTempo() const;
+    void processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples, bool stereo, int numOut) noexcept;
+
+    void routeEchoes (int coilMode, float* left, float* right, int numSamples) noexcept;
+    void runLinesInSeries (int numSamples) noexcept;
+    void runLinesSideBySide (int numSamples) noexcept;
+    void phaseStep (const LineParts&, juce::AudioBuffer<float>& target, int numSamples) noexcept;
+    void noiseStep (const LineParts&, float* left, float* right, int numSamples) noexcept;
+    void echoStep (const LineParts&, juce::AudioBuffer<float>& wet, int numSamples) noexcept;
 
     std::array<juce::RangedAudioParameter*, QuendalParameters::numParameters> parameters {};
     std::array<std::atomic<bool>, 2> restartRequested {};
+
+    ostrel::ConvolverEngine engineA, engineB;
+    int currentModel = 0;
+    int modelSwitchState = 0;
+    ostrel::FadeRamp modelFadeIn, modelFadeOut;
+    EchoLine echoLineA, echoLineB;
+    CombFilter combA, combB;
+    ostrel::SoftDrive softDrive;
+    ostrel::StateVariableFilter highPass;
+    juce::AudioBuffer<float> wetA, wetB;
+    NoiseEnvelope noiseEnvelopeA, noiseEnvelopeB;
+    ostrel::Playback noiseA, noiseB;
+    ostrel::EnvelopeFollower envelopeFollower;
+    OutputMeter outputMeter;
+    int preparedOnce = -1;
+
+    // Declared last so that it goes first: its fetch thread stops before the engine is torn down.
+    ostrel::PluginNotifications notifications { feedName };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuendalProcessor)
 };

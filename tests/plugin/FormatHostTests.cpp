@@ -1,7 +1,7 @@
 // Loads the built VST3 bundle and VST2 library through JUCE's hosting classes, as a
 // host would, and checks what a host sees: identity, buses, parameters and their
-// texts, audio and state. The plug-ins run in this process, so they keep their
-// files under the test run's own data root.
+// texts, audio and state, the timing of a synced echo and the bypass. The plug-ins
+// run in this process, so they keep their files under the test run's own data root.
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -290,6 +290,113 @@ TEST_P (FormatHost, KeepsItsFilesUnderTheDataRootAndStartsFromItsInitPreset)
 
     EXPECT_EQ (productState (*plugin)->getStringAttribute ("Preset"), init.getFullPathName());
 }
+
+namespace
+{
+    class FixedTempoPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        explicit FixedTempoPlayHead (double bpmToReport) : bpm (bpmToReport) {}
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (bpm);
+            info.setIsPlaying (true);
+            return info;
+        }
+
+    private:
+        double bpm;
+    };
+
+    enum HostIndex { echoATime = 0, echoASync = 3, coilMode = 11, dspBypass = 32 };
+
+    /** Runs a whole signal through a hosted plug-in in host blocks, in place. */
+    void render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& signal, int hostBlock)
+    {
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < signal.getNumSamples(); start += hostBlock)
+        {
+            juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, start,
+                                            juce::jmin (hostBlock, signal.getNumSamples() - start));
+            plugin.processBlock (block, midi);
+        }
+    }
+}
+
+TEST_P (FormatHost, EchoesASyncedDivisionAtTheHostsTempoToTheSample)
+{
+    // "1/16" at 90 BPM is a sixth of a second: 8000 samples at 48 kHz. "PARALLEL"
+    // with a left-only impulse leaves line A's echo alone on the left output.
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    FixedTempoPlayHead playHead (90.0);
+    plugin->setPlayHead (&playHead);
+
+    auto& params = plugin->getParameters();
+    params[coilMode]->setValueNotifyingHost (1.0f / 9.0f);
+    params[echoASync]->setValueNotifyingHost (1.0f);
+    params[echoATime]->setValueNotifyingHost (0.35f);  // division 13 of 0..20, counted from "2 BAR"
+    plugin->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> silence (2, 4096);
+    silence.clear();
+    render (*plugin, silence, 512);
+
+    juce::AudioBuffer<float> signal (2, 9000);
+    signal.clear();
+    signal.setSample (0, 0, 0.5f);
+    render (*plugin, signal, 512);
+
+    const float peak = signal.getMagnitude (0, 0, signal.getNumSamples());
+    int arrival = -1;
+
+    for (int i = 0; i < signal.getNumSamples() && arrival < 0; ++i)
+        if (std::abs (signal.getSample (0, i)) > 0.05f * peak)
+            arrival = i;
+
+    EXPECT_GT (peak, 0.01f);
+    EXPECT_EQ (arrival, 8000);
+    EXPECT_LT (signal.getMagnitude (1, 0, signal.getNumSamples()), 1.0e-6f);
+
+    plugin->releaseResources();
+    plugin->setPlayHead (nullptr);
+}
+
+TEST_P (FormatHost, SwitchingDSPBypassOffPassesTheHostBufferUnchangedAfterItsFade)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> input (2, 8 * 512);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.setSample (ch, i, 0.5f * std::sin (0.03f * (float) (i + 100 * ch)));
+
+    auto warm = input;
+    render (*plugin, warm, 512);
+
+    plugin->getParameters()[dspBypass]->setValueNotifyingHost (0.0f);
+    auto out = input;
+    render (*plugin, out, 512);
+
+    // 25 ms at 48 kHz is 1200 samples; the block after the fade carries the input itself.
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 1536; i < out.getNumSamples(); ++i)
+            ASSERT_EQ (out.getSample (ch, i), input.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+
+    float duringFade = 0.0f;
+    for (int i = 0; i < 1200; ++i)
+        duringFade = juce::jmax (duringFade, std::abs (out.getSample (0, i) - input.getSample (0, i)));
+
+    EXPECT_GT (duringFade, 0.01f);
+    plugin->releaseResources();
+}
+
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugins, FormatHost, ::testing::ValuesIn (builtFormats()),
                           [] (const auto& info) { return std::string (info.param.name); });

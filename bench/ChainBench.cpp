@@ -1,0 +1,136 @@
+// The cost of the whole signal chain per host block, as a multiple of real time,
+// for each coil mode at three rates and three block sizes; beside it, in the same
+// run, a plain stereo feedback delay built on JUCE's DelayLine as the baseline.
+
+#include <benchmark/benchmark.h>
+#include <juce_dsp/juce_dsp.h>
+#include "engine/QuendalProcessor.h"
+
+namespace
+{
+    using Index = QuendalParameters::Index;
+
+    const std::vector<int64_t> rates { 44100, 48000, 96000 };
+    const std::vector<int64_t> blocks { 32, 256, 1024 };
+
+    /** A second and a half of stereo noise that the blocks are taken from in turn, so
+        that the input does not repeat with the block length. */
+    class NoiseSource
+    {
+    public:
+        NoiseSource()
+            : noise (2, length)
+        {
+            juce::Random random (17);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                    noise.setSample (ch, i, 0.5f * (random.nextFloat() - 0.5f));
+        }
+
+        void fill (juce::AudioBuffer<float>& block) noexcept
+        {
+            const int n = block.getNumSamples();
+
+            if (position + n > length)
+                position = 0;
+
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, noise, ch, position, n);
+
+            position += n;
+        }
+
+    private:
+        static constexpr int length = 65536;
+        juce::AudioBuffer<float> noise;
+        int position = 0;
+    };
+
+    /** Audio seconds processed per second of processing: "times real time". */
+    void reportRealTime (benchmark::State& state, double rate, int block)
+    {
+        state.counters["xRealTime"] = benchmark::Counter ((double) block / rate, benchmark::Counter::kIsIterationInvariantRate);
+    }
+
+    void chain (benchmark::State& state)
+    {
+        const double rate = (double) state.range (0);
+        const int block = (int) state.range (1);
+        const int coilMode = (int) state.range (2);
+
+        QuendalProcessor processor;
+        auto set = [&processor] (Index i, float normalised) { processor.parameter (i)->setValueNotifyingHost (normalised); };
+
+        // Everything in the loop busy: feedback, modulation, comb, drive, Direct.
+        set (Index::coilMode, (float) coilMode / 9.0f);
+        set (Index::echoAFeedback, 0.5f);
+        set (Index::echoBFeedback, 0.4f);
+        set (Index::echoAModulationAmount, 0.3f);
+        set (Index::echoBModulationAmount, 0.2f);
+        set (Index::echoACombFilter, 0.5f);
+        set (Index::echoBCombFilter, 0.3f);
+        set (Index::drive, 0.3f);
+        set (Index::direct, 1.0f);
+        set (Index::mix, 0.5f);
+        processor.prepareToPlay (rate, block);
+
+        NoiseSource input;
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+
+        for (auto _ : state)
+        {
+            input.fill (buffer);
+            processor.processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        reportRealTime (state, rate, block);
+    }
+
+    void delayLineBaseline (benchmark::State& state)
+    {
+        const double rate = (double) state.range (0);
+        const int block = (int) state.range (1);
+
+        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delay ((int) (8.0 * rate));
+        delay.prepare ({ rate, (juce::uint32) block, 2 });
+        delay.setDelay ((float) (0.25 * rate));
+
+        NoiseSource input;
+        juce::AudioBuffer<float> buffer (2, block);
+        constexpr float feedback = 0.5f, mix = 0.5f;
+
+        for (auto _ : state)
+        {
+            input.fill (buffer);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto* x = buffer.getWritePointer (ch);
+
+                for (int i = 0; i < block; ++i)
+                {
+                    const float echo = delay.popSample (ch);
+                    delay.pushSample (ch, x[i] + feedback * echo);
+                    x[i] += mix * echo;
+                }
+            }
+
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        reportRealTime (state, rate, block);
+    }
+}
+
+BENCHMARK (chain)
+    ->ArgNames ({ "rate", "block", "coilMode" })
+    ->ArgsProduct ({ rates, blocks, { 0, 1, 2, 3, 4 } })
+    ->MinTime (0.2);
+
+BENCHMARK (delayLineBaseline)
+    ->ArgNames ({ "rate", "block" })
+    ->ArgsProduct ({ rates, blocks })
+    ->MinTime (0.2);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "EffectProcessor.h"
+#include "../../core/parameters/LinearRamp.h"
+
+namespace ostrel
+{
+
+/** The drive stage: a smoothed gain, then a soft knee that bends only the
+    positive part of the signal above a smoothed threshold.
+
+    The owner sets both through the ramps' setTargetValue(); there is no setter
+    of its own.
+*/
+class SoftDrive : public EffectProcessor
+{
+public:
+    SoftDrive();
+
+    /** Re-times both ramps to 10 ms; the block size is not needed. */
+    void prepare (double sampleRate, double maximumBlockSize) override;
+
+    void processSample (float& left, float& right) noexcept override;
+
+    /** x above t (0 < t < 1) rises to t + (1 - t) / 2 at x = 1 and folds back towards t;
+        everything at or below t, and anything that is not a number, passes unchanged. */
+    static float softKnee (float x, float threshold) noexcept
+    {
+        if (! (x > threshold))
+            return x;
+
+        const float over = x - threshold;
+        const float u = over / (1.0f - threshold);
+        return threshold + over / (1.0f + u * u);
+    }
+
+    LinearRamp threshold;
+    LinearRamp drive;
+};
+
+} // namespace ostrel

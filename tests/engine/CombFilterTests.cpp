@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+#include "engine/CombFilter.h"
+#include "support/AllocationCounter.h"
+
+namespace
+{
+    std::vector<float> impulseResponse (CombFilter& comb, int length)
+    {
+        std::vector<float> left ((size_t) length, 0.0f), right ((size_t) length, 0.0f);
+        left[0] = right[0] = 1.0f;
+        comb.process (left.data(), right.data(), length);
+        EXPECT_EQ (left, right);
+        return left;
+    }
+}
+
+TEST (CombFilter, WithoutBlendItOnlySaturates)
+{
+    CombFilter comb;
+    comb.prepare (44100.0, 256);
+    comb.setMix (0.0f);
+
+    float left[] = { 2.0f, -0.5f, 0.0f }, right[] = { 0.1f, 1.0f, -2.0f };
+    comb.process (left, right, 3);
+
+    EXPECT_NEAR (left[0], 0.964f, 1.0e-3f);
+    EXPECT_FLOAT_EQ (left[1], std::tanh (-0.5f));
+    EXPECT_FLOAT_EQ (right[2], std::tanh (-2.0f));
+}
+
+TEST (CombFilter, AddsTheNormalisedDelayedCopy)
+{
+    CombFilter comb;
+    comb.prepare (44100.0, 256);
+    comb.setTime (0.002f);
+    comb.setMix (0.96f);
+    comb.setCoefficient (0.94f);
+    ASSERT_EQ (comb.getDelaySamples(), 88);
+
+    const auto y = impulseResponse (comb, 200);
+
+    EXPECT_NEAR (y[0], 0.428f, 1.0e-3f);
+    EXPECT_NEAR (y[88], 0.378f, 1.0e-3f);
+
+    for (int i : { 1, 50, 87, 89, 199 })
+        EXPECT_EQ (y[(size_t) i], 0.0f) << i;
+}
+
+TEST (CombFilter, RoundsAndLimitsItsDelay)
+{
+    const struct { double rate; float seconds; int samples; } cases[] = {
+        { 44100.0, 0.002f,    88 },
+        { 44100.0, 0.00001f,  8 },      // 0.1 ms gives 4 samples, raised to 8
+        { 44100.0, 1.0f,      2205 },   // limited to 50 ms
+        { 96000.0, 0.006f,    576 },
+        { 96000.0, 0.05f,     4800 },
+    };
+
+    for (const auto& c : cases)
+    {
+        CombFilter comb;
+        comb.prepare (c.rate, 512);
+        comb.setTime (c.seconds);
+        EXPECT_EQ (comb.getDelaySamples(), c.samples) << c.seconds << " s at " << c.rate;
+        EXPECT_FLOAT_EQ (comb.getDelayTime(), (float) (c.samples / c.rate));
+    }
+}
+
+TEST (CombFilter, ItsLongestDelayNeedsNoNewMemoryWhileAudioRuns)
+{
+    CombFilter comb;
+    comb.prepare (96000.0, 64);
+    comb.setTime (0.001f);
+    const int prepared = comb.getMemoryLength();
+
+    comb.setMix (0.96f);
+    comb.setCoefficient (0.94f);
+
+    std::vector<float> left (6000, 0.0f), right (6000, 0.0f);
+    left[0] = right[0] = 1.0f;
+
+    {
+        testsupport::ScopedAllocationCounter allocations;
+        comb.setTime (0.05f);
+        comb.process (left.data(), right.data(), (int) left.size());  // a block far longer than the prepared one
+        EXPECT_EQ (allocations.count(), 0);
+    }
+
+    EXPECT_EQ (comb.getMemoryLength(), prepared);
+    EXPECT_NEAR (left[4800], 0.378f, 1.0e-3f);
+    EXPECT_EQ (left[4799], 0.0f);
+}

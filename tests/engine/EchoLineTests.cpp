@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include "engine/EchoLine.h"
+#include "engine/EchoTime.h"
+
+namespace
+{
+    struct Line
+    {
+        explicit Line (double rate, int block = 256, float normalisedTime = 0.5f, bool synced = false, int division = 0)
+        {
+            line.setRandomSeed (42);
+            line.setSync (synced);
+            line.setDivisionIndex (division);
+            line.setTime (normalisedTime);
+            line.prepare (rate, block);
+            line.setEnableTarget (1.0f);
+            line.setVolumeTarget (1.0f);
+            line.setTempo (120.0);
+            // Let the gates and filters settle on silence before anything is measured.
+            std::vector<float> silence (2048, 0.0f);
+            run (silence);
+            line.restart();
+        }
+
+        std::vector<float> impulse (int length, float amplitude = 0.5f)
+        {
+            std::vector<float> x ((size_t) length, 0.0f);
+            x[0] = amplitude;
+            run (x);
+            return x;
+        }
+
+        void run (std::vector<float>& left)
+        {
+            std::vector<float> right (left);
+            line.process (left.data(), right.data(), (int) left.size());
+            EXPECT_EQ (left, right);
+        }
+
+        EchoLine line;
+    };
+
+    int arrival (const std::vector<float>& y)
+    {
+        float peak = 0.0f;
+        for (float v : y)
+            peak = juce::jmax (peak, std::abs (v));
+
+        for (size_t i = 0; i < y.size(); ++i)
+            if (std::abs (y[i]) > 0.05f * peak)
+                return (int) i;
+
+        return -1;
+    }
+}
+
+TEST (EchoLine, TimeAndLoopLowPassFollowTheEchoTime)
+{
+    const struct { float x; bool synced; double bpm; int division; float seconds, cutoff; } cases[] = {
+        { 0.40125f,   false, 120.0, 0,  0.0160f,     10500.0f },
+        { 0.3820781f, false, 120.0, 0,  0.0140f,     10500.0f },
+        { 0.0f,       false, 120.0, 0,  0.001f,      10514.4f },
+        { 0.5f,       false, 120.0, 0,  0.031623f,   10278.6f },
+        { 1.0f,       false, 120.0, 0,  1.0f,        3500.0f },
+        { 0.5f,       true,  120.0, 7,  0.5f,        7000.0f },
+        { 0.5f,       true,  120.0, 0,  4.0f,        3500.0f },
+        { 0.5f,       true,  120.0, 20, 0.0208333f,  10354.2f },
+        { 0.5f,       true,  90.0,  7,  0.6666667f,  5833.3f },
+    };
+
+    for (const auto& c : cases)
+    {
+        EchoLine line;
+        line.setSync (c.synced);
+        line.setDivisionIndex (c.division);
+        line.setTempo (c.bpm);
+        line.setTime (c.x);
+
+        EXPECT_NEAR (line.getTimeSeconds(), c.seconds, 1.0e-4f) << c.x << (c.synced ? " synced" : " free");
+        EXPECT_NEAR (line.getToneCutoffTarget(), c.cutoff, 0.1f) << c.x << (c.synced ? " synced" : " free");
+    }
+}
+
+TEST (EchoLine, AnImpulseComesBackAfterTheDelayTimeAlone)
+{
+    // The output carries only the echo: silence until the delay, nothing of the input.
+    const struct { double rate; float x; int expected; } cases[] = {
+        { 48000.0, 0.0f,         48 },
+        { 48000.0, 1.0f / 3.0f,  480 },
+        { 48000.0, 2.0f / 3.0f,  4800 },
+        { 44100.0, 1.0f,         44100 },
+        { 96000.0, 1.0f / 3.0f,  960 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Line l (c.rate, 256, c.x);
+        const auto y = l.impulse (c.expected + 400);
+
+        EXPECT_EQ (arrival (y), c.expected) << c.x << " at " << c.rate;
+        EXPECT_GT (y[(size_t) c.expected], 0.0f);
+    }
+}
+
+TEST (EchoLine, ASyncedTimeLongerThanItsMemoryIsReadAtTheLongestDelay)
+{
+    // 2 bars at 30 BPM ask for 16 s; the memory holds 8 s and one block.
+    Line l (8000.0, 64, 1.0f, true, 0);
+    l.line.setTempo (30.0);
+    l.line.restart();
+    EXPECT_FLOAT_EQ (l.line.getTimeSeconds(), 16.0f);
+    ASSERT_EQ (l.line.getMaxDelay(), 64.0 + 64000.0);
+
+    EXPECT_EQ (arrival (l.impulse (64064 + 200)), 64064);
+}
+
+TEST (EchoLine, VolumeActsOnTheOutputWhileTheFeedbackKeepsCirculating)
+{
+    Line l (48000.0, 256, 1.0f / 3.0f);  // 480 samples
+    l.line.setFeedbackTarget (1.0f);
+    l.line.setVolumeTarget (0.0f);
+
+    auto muted = l.impulse (5000);
+    float loudest = 0.0f;
+    for (size_t i = 480; i < muted.size(); ++i)
+        loudest = juce::jmax (loudest, std::abs (muted[i]));
+
+    EXPECT_EQ (loudest, 0.0f);
+
+    l.line.setVolumeTarget (1.0f);
+    std::vector<float> later (2000, 0.0f);
+    l.run (later);
+
+    loudest = 0.0f;
+    for (size_t i = 500; i < later.size(); ++i)
+        loudest = juce::jmax (loudest, std::abs (later[i]));
+
+    EXPECT_GT (loudest, 0.01f) << "the repeats went on circulating while muted";
+}
+
+TEST (EchoLine, AClosedGateSilencesTheOutputButTheMemoryStillListens)
+{
+    Line l (48000.0, 256, 2.0f / 3.0f);  // 4800 samples
+    l.line.setEnableTarget (0.0f);
+
+    std::vector<float> closing (480, 0.0f);  // the 10 ms gate ramp
+    l.run (closing);
+
+    auto whileClosed = l.impulse (4000);
+    EXPECT_EQ (arrival (whileClosed), -1);
+
+    l.line.setEnableTarget (1.0f);
+    std::vector<float> reopened (1200, 0.0f);
+    l.run (reopened);
+
+    // 480 + 4800 samples after the gate began to close, the impulse written meanwhile returns.
+    EXPECT_EQ (arrival (reopened), 800);
+}
+
+TEST (EchoLine, PreparingAgainAtALowerRateKeepsItsWritesInsideTheShorterMemory)
+{
+    // At 48 kHz the write index runs beyond the length of the 44.1 kHz memory;
+    // after the second preparation it must wrap instead of walking on past the
+    // end of the (reused, larger) allocation.
+    Line l (48000.0, 512, 1.0f / 3.0f);
+    std::vector<float> silence (380000, 0.0f);
+    l.run (silence);
+
+    l.line.prepare (44100.0, 512);
+    l.line.setTempo (120.0);
+    std::vector<float> more (40000, 0.0f);
+    l.run (more);
+
+    EXPECT_EQ (arrival (l.impulse (441 + 200)), 441);
+}

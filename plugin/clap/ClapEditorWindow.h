@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "ClapExtensions.h"
+
+/** The processor's editor embedded in a window of the host's: X11 on Linux,
+    Win32 on Windows.
+
+    Sizes towards the host are in the window system's pixels; the editor's own
+    size is in JUCE's logical pixels, and the two differ by the display scale of
+    the editor's window. Host resize requests are honoured as far as the editor's
+    constraints allow; the editor's own resizing is reported to the host, and
+    undone when the host refuses it. Main thread only.
+*/
+class ClapEditorWindow : private juce::ComponentListener
+{
+public:
+    ClapEditorWindow (juce::AudioProcessor& processor, const clap::Host& host, const clap::HostGui* hostGui);
+    ~ClapEditorWindow() override;
+
+    /** The window system this platform embeds into. */
+    static const char* platformApi() noexcept;
+    static bool isApiSupported (const char* api, bool isFloating) noexcept;
+
+    /** Creates the editor without showing it; false when there is none to create. */
+    bool create();
+    void destroy();
+    bool exists() const noexcept                                { return editor != nullptr; }
+
+    bool getSize (uint32_t& width, uint32_t& height) const;
+    bool canResize() const;
+    bool getResizeHints (clap::GuiResizeHints& hints) const;
+    bool adjustSize (uint32_t& width, uint32_t& height) const;
+    bool setSize (uint32_t width, uint32_t height);
+    bool setParent (const clap::Window& window);
+    bool show();
+    bool hide();
+
+    juce::AudioProcessorEditor* getEditor() const noexcept      { return editor.get(); }
+
+private:
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+
+    double scale() const;
+    juce::Rectangle<int> constrainedLogicalSize (uint32_t width, uint32_t height) const;
+
+    juce::AudioProcessor& processor;
+    const clap::Host& host;
+    const clap::HostGui* hostGui;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Rectangle<int> agreedBounds;
+    bool resizingForHost = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ClapEditorWindow)
+};

@@ -56,15 +56,13 @@ public:
     std::size_t getSize() const noexcept   { return size; }
 
 private:
-    void transformInPlace (double* re, double* im) const noexcept;
-
     std::size_t size = 0;                 // n
     std::size_t half = 0;                 // m = n/2, the complex transform's length
     int firstRadix = 1;                   // 1, 2, 4 or 8
     std::vector<std::uint32_t> reversal;  // bit-reversed block indices for the first pass
-    std::vector<double> twiddles;         // per pass: w1 re, w1 im, w2 re, w2 im, w3 re, w3 im, each L long
+    std::vector<double> twiddles;         // per radix-4 pass, 6L: w1, w2, w3 in runs of four j
     std::vector<double> splitRe, splitIm; // e^(-2 pi i k / n) for k = 0 .. m/2
-    std::vector<double> work;             // 4m: the kernel's re and im, then the inverse's staging re and im
+    std::vector<double> work;             // four arrays of m, a gap apart: the kernel's re and im, the inverse's staging
     bool useWideKernel = false;
 };
 

@@ -33,6 +33,47 @@ OSTREL_FFT_INLINE Vec operator* (Vec a, Vec b) noexcept { for (int i = 0; i < 4;
 
 constexpr std::size_t vecLength = 4;
 
+// Lane shuffles for the first pass and the real split; without them those parts run
+// one value at a time.
+#if defined (__clang__) || (defined (__GNUC__) && __GNUC__ >= 12)
+ #define OSTREL_FFT_SHUFFLE 1
+ #if ! defined (__clang__)
+  // The helpers below pass vectors by value but are always inlined: no call ABI is involved.
+  #pragma GCC diagnostic ignored "-Wpsabi"
+ #endif
+typedef float Vec4f __attribute__ ((vector_size (16)));
+
+OSTREL_FFT_INLINE Vec reversed (Vec v) noexcept                { return __builtin_shufflevector (v, v, 3, 2, 1, 0); }
+OSTREL_FFT_INLINE Vec widened (Vec4f v) noexcept               { return __builtin_convertvector (v, Vec); }
+OSTREL_FFT_INLINE Vec4f narrowed (Vec v) noexcept              { return __builtin_convertvector (v, Vec4f); }
+OSTREL_FFT_INLINE Vec splat (double value) noexcept            { return Vec { value, value, value, value }; }
+
+OSTREL_FFT_INLINE void storeFloats (float* destination, Vec4f v) noexcept
+{
+    std::memcpy (destination, &v, sizeof v);
+}
+
+OSTREL_FFT_INLINE Vec4f loadFloats (const float* source) noexcept
+{
+    Vec4f v;
+    std::memcpy (&v, source, sizeof v);
+    return v;
+}
+
+/** Transposes four vectors seen as the rows of a 4 x 4 matrix. */
+OSTREL_FFT_INLINE void transpose (Vec& a, Vec& b, Vec& c, Vec& d) noexcept
+{
+    const Vec t0 = __builtin_shufflevector (a, b, 0, 4, 2, 6);
+    const Vec t1 = __builtin_shufflevector (a, b, 1, 5, 3, 7);
+    const Vec t2 = __builtin_shufflevector (c, d, 0, 4, 2, 6);
+    const Vec t3 = __builtin_shufflevector (c, d, 1, 5, 3, 7);
+    a = __builtin_shufflevector (t0, t2, 0, 1, 4, 5);
+    b = __builtin_shufflevector (t1, t3, 0, 1, 4, 5);
+    c = __builtin_shufflevector (t0, t2, 2, 3, 6, 7);
+    d = __builtin_shufflevector (t1, t3, 2, 3, 6, 7);
+}
+#endif
+
 #define OSTREL_LOAD(dest, pointer)  std::memcpy (&(dest), (pointer), sizeof (Vec))
 #define OSTREL_STORE(pointer, value) do { const Vec stored = (value); std::memcpy ((pointer), &stored, sizeof (Vec)); } while (false)
 
@@ -42,13 +83,6 @@ constexpr std::size_t vecLength = 4;
     sub-transforms of residues 2 and 1. L is a multiple of four. */
 OSTREL_FFT_INLINE void radix4Pass (double* re, double* im, std::size_t m, std::size_t L, const double* tw) noexcept
 {
-    const double* w1r = tw;
-    const double* w1i = tw + L;
-    const double* w2r = tw + 2 * L;
-    const double* w2i = tw + 3 * L;
-    const double* w3r = tw + 4 * L;
-    const double* w3i = tw + 5 * L;
-
     for (std::size_t base = 0; base < m; base += 4 * L)
     {
         double* r0 = re + base;
@@ -60,7 +94,11 @@ OSTREL_FFT_INLINE void radix4Pass (double* re, double* im, std::size_t m, std::s
         double* i2 = i1 + L;
         double* i3 = i2 + L;
 
-        for (std::size_t j = 0; j < L; j += vecLength)
+        // Twiddles come in runs of 24: w1 re, w1 im, w2 re, w2 im, w3 re, w3 im for
+        // four neighbouring j, so the pass reads them as one stream.
+        const double* w = tw;
+
+        for (std::size_t j = 0; j < L; j += vecLength, w += 6 * vecLength)
         {
             Vec ar, ai, xr, xi, wr, wi;
             OSTREL_LOAD (ar, r0 + j);
@@ -68,22 +106,22 @@ OSTREL_FFT_INLINE void radix4Pass (double* re, double* im, std::size_t m, std::s
 
             OSTREL_LOAD (xr, r2 + j);
             OSTREL_LOAD (xi, i2 + j);
-            OSTREL_LOAD (wr, w1r + j);
-            OSTREL_LOAD (wi, w1i + j);
+            OSTREL_LOAD (wr, w);
+            OSTREL_LOAD (wi, w + 4);
             const Vec br = xr * wr - xi * wi;
             const Vec bi = xr * wi + xi * wr;
 
             OSTREL_LOAD (xr, r1 + j);
             OSTREL_LOAD (xi, i1 + j);
-            OSTREL_LOAD (wr, w2r + j);
-            OSTREL_LOAD (wi, w2i + j);
+            OSTREL_LOAD (wr, w + 8);
+            OSTREL_LOAD (wi, w + 12);
             const Vec cr = xr * wr - xi * wi;
             const Vec ci = xr * wi + xi * wr;
 
             OSTREL_LOAD (xr, r3 + j);
             OSTREL_LOAD (xi, i3 + j);
-            OSTREL_LOAD (wr, w3r + j);
-            OSTREL_LOAD (wi, w3i + j);
+            OSTREL_LOAD (wr, w + 16);
+            OSTREL_LOAD (wi, w + 20);
             const Vec dr = xr * wr - xi * wi;
             const Vec di = xr * wi + xi * wr;
 
@@ -104,37 +142,43 @@ OSTREL_FFT_INLINE void radix4Pass (double* re, double* im, std::size_t m, std::s
     }
 }
 
+/** Doubles left between the work arrays: arrays a power of two apart would compete for
+    the same cache sets. */
+constexpr std::size_t arrayGap = 24;
+
+/** Values whose early passes run together while they stay in the first-level cache. */
+constexpr std::size_t cacheBlock = 2048;
+
 OSTREL_FFT_INLINE void radix4Passes (double* re, double* im, std::size_t m, std::size_t firstL, const double* tw) noexcept
 {
-    for (std::size_t L = firstL; L < m; L *= 4)
+    std::size_t L = firstL;
+
+    if (m > cacheBlock)
+    {
+        // Depth first: every pass that stays inside one block of cacheBlock values, block
+        // by block; the later passes then span the whole array.
+        const double* blockTw = tw;
+
+        for (std::size_t base = 0; base < m; base += cacheBlock)
+        {
+            blockTw = tw;
+
+            for (L = firstL; 4 * L <= cacheBlock; L *= 4)
+            {
+                radix4Pass (re + base, im + base, cacheBlock, L, blockTw);
+                blockTw += 6 * L;
+            }
+        }
+
+        tw = blockTw;
+    }
+
+    for (; L < m; L *= 4)
     {
         radix4Pass (re, im, m, L, tw);
         tw += 6 * L;
     }
 }
-
-void radix4PassesPlain (double* re, double* im, std::size_t m, std::size_t firstL, const double* tw) noexcept
-{
-    radix4Passes (re, im, m, firstL, tw);
-}
-
-#if (defined (__GNUC__) || defined (__clang__)) && (defined (__x86_64__) || defined (__i386__))
- #define OSTREL_FFT_HAS_WIDE_KERNEL 1
-
-__attribute__ ((target ("avx2,fma")))
-void radix4PassesWide (double* re, double* im, std::size_t m, std::size_t firstL, const double* tw) noexcept
-{
-    radix4Passes (re, im, m, firstL, tw);
-}
-
-bool processorHasWideKernel() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
-}
-#else
-bool processorHasWideKernel() noexcept  { return false; }
-#endif
 
 //==============================================================================
 /** Reads the complex value k from n/2 interleaved real samples: (x[2k], x[2k+1]). */
@@ -144,6 +188,16 @@ struct InterleavedSource
 
     double re (std::size_t k) const noexcept  { return (double) x[2 * k]; }
     double im (std::size_t k) const noexcept  { return (double) x[2 * k + 1]; }
+
+   #if OSTREL_FFT_SHUFFLE
+    /** Values k .. k + 3. */
+    OSTREL_FFT_INLINE void load (std::size_t k, Vec& r, Vec& i) const noexcept
+    {
+        const Vec4f a = loadFloats (x + 2 * k), b = loadFloats (x + 2 * k + 4);
+        r = widened (__builtin_shufflevector (a, b, 0, 2, 4, 6));
+        i = widened (__builtin_shufflevector (a, b, 1, 3, 5, 7));
+    }
+   #endif
 };
 
 /** Reads the complex value k from two arrays of doubles. */
@@ -154,13 +208,27 @@ struct SplitSource
 
     double re (std::size_t k) const noexcept  { return r[k]; }
     double im (std::size_t k) const noexcept  { return i[k]; }
+
+   #if OSTREL_FFT_SHUFFLE
+    /** Values k .. k + 3. */
+    OSTREL_FFT_INLINE void load (std::size_t k, Vec& outR, Vec& outI) const noexcept
+    {
+        OSTREL_LOAD (outR, r + k);
+        OSTREL_LOAD (outI, i + k);
+    }
+   #endif
 };
 
 /** The first pass: takes the input in bit-reversed order and computes the transforms
     of length `radix` (1, 2, 4 or 8) over input values m/radix apart. */
 template <typename Source>
-void firstPass (const Source& z, double* re, double* im, std::size_t m, int radix, const std::uint32_t* reversal) noexcept
+OSTREL_FFT_INLINE void firstPass (const Source& z, double* re, double* im, std::size_t m, int radix, const std::uint32_t* reversal) noexcept
 {
+   #if OSTREL_FFT_SHUFFLE
+    if (radix >= 4 && m / (std::size_t) radix >= 4)
+        return firstPassWide (z, re, im, m, radix, reversal);
+   #endif
+
     if (radix == 1)
     {
         re[0] = z.re (0);
@@ -255,6 +323,81 @@ void firstPass (const Source& z, double* re, double* im, std::size_t m, int radi
     }
 }
 
+
+#if OSTREL_FFT_SHUFFLE
+/** A length-4 transform of (a, b, c, d), value by value across the lanes. */
+OSTREL_FFT_INLINE void dft4 (Vec ar, Vec ai, Vec br, Vec bi, Vec cr, Vec ci, Vec dr, Vec di, Vec* outR, Vec* outI) noexcept
+{
+    const Vec t0r = ar + cr, t0i = ai + ci, t1r = ar - cr, t1i = ai - ci;
+    const Vec t2r = br + dr, t2i = bi + di, t3r = br - dr, t3i = bi - di;
+    outR[0] = t0r + t2r;  outI[0] = t0i + t2i;
+    outR[1] = t1r + t3i;  outI[1] = t1i - t3r;
+    outR[2] = t0r - t2r;  outI[2] = t0i - t2i;
+    outR[3] = t1r - t3i;  outI[3] = t1i + t3r;
+}
+
+/** The first pass four groups at a time. The input is read in natural order, four
+    neighbouring values per load; group r's results belong to block reversal[r], so
+    the lanes are transposed back into blocks before they are stored. Needs m/radix >= 4. */
+template <typename Source>
+OSTREL_FFT_INLINE void firstPassWide (const Source& z, double* re, double* im, std::size_t m, int radix, const std::uint32_t* reversal) noexcept
+{
+    const std::size_t groups = m / (std::size_t) radix;
+
+    for (std::size_t r = 0; r < groups; r += 4)
+    {
+        Vec xr[8], xi[8];
+
+        for (int k = 0; k < radix; ++k)
+            z.load (r + (std::size_t) k * groups, xr[k], xi[k]);
+
+        Vec outR[8], outI[8];
+
+        if (radix == 4)
+        {
+            dft4 (xr[0], xi[0], xr[1], xi[1], xr[2], xi[2], xr[3], xi[3], outR, outI);
+        }
+        else
+        {
+            Vec er[4], ei[4], orr[4], oi[4];
+            dft4 (xr[0], xi[0], xr[2], xi[2], xr[4], xi[4], xr[6], xi[6], er, ei);
+            dft4 (xr[1], xi[1], xr[3], xi[3], xr[5], xi[5], xr[7], xi[7], orr, oi);
+
+            const Vec s = splat (sqrtHalf);
+            const Vec o1r = s * (orr[1] + oi[1]), o1i = s * (oi[1] - orr[1]);
+            const Vec o2r = oi[2],                o2i = splat (0.0) - orr[2];
+            const Vec o3r = s * (oi[3] - orr[3]), o3i = splat (0.0) - s * (orr[3] + oi[3]);
+
+            outR[0] = er[0] + orr[0];  outI[0] = ei[0] + oi[0];
+            outR[4] = er[0] - orr[0];  outI[4] = ei[0] - oi[0];
+            outR[1] = er[1] + o1r;     outI[1] = ei[1] + o1i;
+            outR[5] = er[1] - o1r;     outI[5] = ei[1] - o1i;
+            outR[2] = er[2] + o2r;     outI[2] = ei[2] + o2i;
+            outR[6] = er[2] - o2r;     outI[6] = ei[2] - o2i;
+            outR[3] = er[3] + o3r;     outI[3] = ei[3] + o3i;
+            outR[7] = er[3] - o3r;     outI[7] = ei[3] - o3i;
+        }
+
+        for (int half = 0; half < radix; half += 4)
+        {
+            transpose (outR[half], outR[half + 1], outR[half + 2], outR[half + 3]);
+            transpose (outI[half], outI[half + 1], outI[half + 2], outI[half + 3]);
+        }
+
+        for (std::size_t lane = 0; lane < 4; ++lane)
+        {
+            const std::size_t block = (std::size_t) radix * reversal[r + lane];
+
+            for (int half = 0; half < radix; half += 4)
+            {
+                OSTREL_STORE (re + block + (std::size_t) half, outR[half + (int) lane]);
+                OSTREL_STORE (im + block + (std::size_t) half, outI[half + (int) lane]);
+            }
+        }
+    }
+}
+#endif
+
 std::uint32_t reverseBits (std::uint32_t value, int bits) noexcept
 {
     std::uint32_t result = 0;
@@ -277,6 +420,181 @@ int log2Of (std::size_t powerOfTwo) noexcept
 
     return bits;
 }
+
+/** Everything a transform reads, gathered so that one kernel can be compiled twice. */
+struct Plan
+{
+    std::size_t n, m;
+    int radix;
+    const std::uint32_t* reversal;
+    const double* twiddles;
+    const double* splitRe;
+    const double* splitIm;
+    double* work;
+};
+
+OSTREL_FFT_INLINE void forwardTransform (const Plan& p, const float* data, float* re, float* im) noexcept
+{
+    const std::size_t m = p.m;
+    double* const zr = p.work;
+    double* const zi = zr + m + arrayGap;
+
+    firstPass (InterleavedSource { data }, zr, zi, m, p.radix, p.reversal);
+    radix4Passes (zr, zi, m, (std::size_t) p.radix, p.twiddles);
+
+    // Z holds the transform of the even samples in its real part and of the odd
+    // samples in its imaginary part; untangle them and join with e^(-2 pi i k / n).
+    re[0] = (float) (zr[0] + zi[0]);
+    im[0] = 0.0f;
+    re[m] = (float) (zr[0] - zi[0]);
+    im[m] = 0.0f;
+
+    std::size_t k = 1;
+
+   #if OSTREL_FFT_SHUFFLE
+    // Four bins k .. k + 3 and their mirrors m - k - 3 .. m - k, read and written backwards.
+    for (; k + 3 <= m / 2; k += 4)
+    {
+        const std::size_t mk = m - k - 3;
+        Vec zrk, zik, zrm, zim, wr, wi;
+        OSTREL_LOAD (zrk, zr + k);
+        OSTREL_LOAD (zik, zi + k);
+        OSTREL_LOAD (zrm, zr + mk);
+        OSTREL_LOAD (zim, zi + mk);
+        OSTREL_LOAD (wr, p.splitRe + k);
+        OSTREL_LOAD (wi, p.splitIm + k);
+        zrm = reversed (zrm);
+        zim = reversed (zim);
+
+        const Vec half = splat (0.5);
+        const Vec evenR = half * (zrk + zrm), evenI = half * (zik - zim);
+        const Vec oddR = half * (zik + zim),  oddI = half * (zrm - zrk);
+        const Vec tr = oddR * wr - oddI * wi;
+        const Vec ti = oddR * wi + oddI * wr;
+
+        storeFloats (re + k, narrowed (evenR + tr));
+        storeFloats (im + k, narrowed (evenI + ti));
+        storeFloats (re + mk, narrowed (reversed (evenR - tr)));
+        storeFloats (im + mk, narrowed (reversed (ti - evenI)));
+    }
+   #endif
+
+    for (; k <= m / 2; ++k)
+    {
+        const std::size_t mk = m - k;
+        const double evenR = 0.5 * (zr[k] + zr[mk]), evenI = 0.5 * (zi[k] - zi[mk]);
+        const double oddR = 0.5 * (zi[k] + zi[mk]),  oddI = 0.5 * (zr[mk] - zr[k]);
+        const double wr = p.splitRe[k], wi = p.splitIm[k];
+        const double tr = oddR * wr - oddI * wi;
+        const double ti = oddR * wi + oddI * wr;
+
+        re[k] = (float) (evenR + tr);
+        im[k] = (float) (evenI + ti);
+        re[mk] = (float) (evenR - tr);
+        im[mk] = (float) (ti - evenI);
+    }
+}
+
+OSTREL_FFT_INLINE void inverseTransform (const Plan& p, float* data, const float* re, const float* im) noexcept
+{
+    const std::size_t m = p.m;
+    double* const zr = p.work;
+    double* const zi = zr + m + arrayGap;
+
+    // Staged with real and imaginary parts swapped: the forward kernel then yields the
+    // inverse transform, swapped the same way.
+    double* const swappedR = zi + m + arrayGap;
+    double* const swappedI = swappedR + m + arrayGap;
+
+    const double first = re[0], last = re[m];
+    swappedI[0] = first + last;
+    swappedR[0] = first - last;
+
+    std::size_t k = 1;
+
+   #if OSTREL_FFT_SHUFFLE
+    for (; k + 3 <= m / 2; k += 4)
+    {
+        const std::size_t mk = m - k - 3;
+        const Vec ar = widened (loadFloats (re + k)), ai = widened (loadFloats (im + k));
+        const Vec br = reversed (widened (loadFloats (re + mk))), bi = reversed (widened (loadFloats (im + mk)));
+        Vec wr, wi;
+        OSTREL_LOAD (wr, p.splitRe + k);
+        OSTREL_LOAD (wi, p.splitIm + k);
+
+        const Vec sr = ar + br, si = ai - bi;
+        const Vec dr = ar - br, di = ai + bi;
+        const Vec pr = dr * wr + di * wi;
+        const Vec pim = di * wr - dr * wi;
+
+        OSTREL_STORE (swappedI + k, sr - pim);
+        OSTREL_STORE (swappedR + k, si + pr);
+        OSTREL_STORE (swappedI + mk, reversed (sr + pim));
+        OSTREL_STORE (swappedR + mk, reversed (pr - si));
+    }
+   #endif
+
+    for (; k <= m / 2; ++k)
+    {
+        const std::size_t mk = m - k;
+        const double ar = re[k], ai = im[k], br = re[mk], bi = im[mk];
+        const double sr = ar + br, si = ai - bi;
+        const double dr = ar - br, di = ai + bi;
+        const double wr = p.splitRe[k], wi = p.splitIm[k];
+        const double pr = dr * wr + di * wi;
+        const double pim = di * wr - dr * wi;
+
+        swappedI[k] = sr - pim;
+        swappedR[k] = si + pr;
+        swappedI[mk] = sr + pim;
+        swappedR[mk] = pr - si;
+    }
+
+    firstPass (SplitSource { swappedR, swappedI }, zr, zi, m, p.radix, p.reversal);
+    radix4Passes (zr, zi, m, (std::size_t) p.radix, p.twiddles);
+
+    const double scale = 1.0 / (double) p.n;
+    std::size_t j = 0;
+
+   #if OSTREL_FFT_SHUFFLE
+    for (; j + 4 <= m; j += 4)
+    {
+        Vec r, i;
+        OSTREL_LOAD (r, zr + j);
+        OSTREL_LOAD (i, zi + j);
+        const Vec4f evens = narrowed (i * splat (scale)), odds = narrowed (r * splat (scale));
+        storeFloats (data + 2 * j, __builtin_shufflevector (evens, odds, 0, 4, 1, 5));
+        storeFloats (data + 2 * j + 4, __builtin_shufflevector (evens, odds, 2, 6, 3, 7));
+    }
+   #endif
+
+    for (; j < m; ++j)
+    {
+        data[2 * j] = (float) (zi[j] * scale);
+        data[2 * j + 1] = (float) (zr[j] * scale);
+    }
+}
+
+void forwardPlain (const Plan& p, const float* data, float* re, float* im) noexcept  { forwardTransform (p, data, re, im); }
+void inversePlain (const Plan& p, float* data, const float* re, const float* im) noexcept  { inverseTransform (p, data, re, im); }
+
+#if (defined (__GNUC__) || defined (__clang__)) && (defined (__x86_64__) || defined (__i386__))
+ #define OSTREL_FFT_HAS_WIDE_KERNEL 1
+
+__attribute__ ((target ("avx2,fma")))
+void forwardWide (const Plan& p, const float* data, float* re, float* im) noexcept  { forwardTransform (p, data, re, im); }
+
+__attribute__ ((target ("avx2,fma")))
+void inverseWide (const Plan& p, float* data, const float* re, const float* im) noexcept  { inverseTransform (p, data, re, im); }
+
+bool processorHasWideKernel() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+}
+#else
+bool processorHasWideKernel() noexcept  { return false; }
+#endif
 
 } // namespace
 
@@ -306,11 +624,13 @@ void RealFFT::init (std::size_t n)
 
         for (std::size_t j = 0; j < L; ++j)
         {
+            double* const run = tw + (j / vecLength) * 6 * vecLength + j % vecLength;
+
             for (std::size_t p = 1; p <= 3; ++p)
             {
                 const double angle = -twoPi * (double) (p * j) / (double) (4 * L);
-                tw[(2 * p - 2) * L + j] = std::cos (angle);
-                tw[(2 * p - 1) * L + j] = std::sin (angle);
+                run[(2 * p - 2) * vecLength] = std::cos (angle);
+                run[(2 * p - 1) * vecLength] = std::sin (angle);
             }
         }
     }
@@ -324,7 +644,7 @@ void RealFFT::init (std::size_t n)
         newSplitIm[k] = std::sin (angle);
     }
 
-    std::vector<double> newWork (4 * m);
+    std::vector<double> newWork (4 * (m + arrayGap));
 
     // Nothing above touched the members, so a failed allocation leaves the old size working.
     reversal.swap (newReversal);
@@ -338,52 +658,19 @@ void RealFFT::init (std::size_t n)
     useWideKernel = processorHasWideKernel();
 }
 
-void RealFFT::transformInPlace (double* re, double* im) const noexcept
-{
-   #if OSTREL_FFT_HAS_WIDE_KERNEL
-    if (useWideKernel)
-    {
-        radix4PassesWide (re, im, half, (std::size_t) firstRadix, twiddles.data());
-        return;
-    }
-   #endif
-
-    radix4PassesPlain (re, im, half, (std::size_t) firstRadix, twiddles.data());
-}
-
 void RealFFT::fft (const float* data, float* re, float* im)
 {
     if (size == 0)
         return;
 
-    const std::size_t m = half;
-    double* const zr = work.data();
-    double* const zi = zr + m;
+    const Plan plan { size, half, firstRadix, reversal.data(), twiddles.data(), splitRe.data(), splitIm.data(), work.data() };
 
-    firstPass (InterleavedSource { data }, zr, zi, m, firstRadix, reversal.data());
-    transformInPlace (zr, zi);
+   #if OSTREL_FFT_HAS_WIDE_KERNEL
+    if (useWideKernel)
+        return forwardWide (plan, data, re, im);
+   #endif
 
-    // Z holds the transform of the even samples in its real part and of the odd
-    // samples in its imaginary part; untangle them and join with e^(-2 pi i k / n).
-    re[0] = (float) (zr[0] + zi[0]);
-    im[0] = 0.0f;
-    re[m] = (float) (zr[0] - zi[0]);
-    im[m] = 0.0f;
-
-    for (std::size_t k = 1; k <= m / 2; ++k)
-    {
-        const std::size_t mk = m - k;
-        const double evenR = 0.5 * (zr[k] + zr[mk]), evenI = 0.5 * (zi[k] - zi[mk]);
-        const double oddR = 0.5 * (zi[k] + zi[mk]),  oddI = 0.5 * (zr[mk] - zr[k]);
-        const double wr = splitRe[k], wi = splitIm[k];
-        const double tr = oddR * wr - oddI * wi;
-        const double ti = oddR * wi + oddI * wr;
-
-        re[k] = (float) (evenR + tr);
-        im[k] = (float) (evenI + ti);
-        re[mk] = (float) (evenR - tr);
-        im[mk] = (float) (ti - evenI);
-    }
+    forwardPlain (plan, data, re, im);
 }
 
 void RealFFT::ifft (float* data, const float* re, const float* im)
@@ -391,45 +678,14 @@ void RealFFT::ifft (float* data, const float* re, const float* im)
     if (size == 0)
         return;
 
-    const std::size_t m = half;
-    double* const zr = work.data();
-    double* const zi = zr + m;
+    const Plan plan { size, half, firstRadix, reversal.data(), twiddles.data(), splitRe.data(), splitIm.data(), work.data() };
 
-    // Staged with real and imaginary parts swapped: the forward kernel then yields the
-    // inverse transform, swapped the same way.
-    double* const swappedR = zi + m;
-    double* const swappedI = swappedR + m;
+   #if OSTREL_FFT_HAS_WIDE_KERNEL
+    if (useWideKernel)
+        return inverseWide (plan, data, re, im);
+   #endif
 
-    const double first = re[0], last = re[m];
-    swappedI[0] = first + last;
-    swappedR[0] = first - last;
-
-    for (std::size_t k = 1; k <= m / 2; ++k)
-    {
-        const std::size_t mk = m - k;
-        const double ar = re[k], ai = im[k], br = re[mk], bi = im[mk];
-        const double sr = ar + br, si = ai - bi;
-        const double dr = ar - br, di = ai + bi;
-        const double wr = splitRe[k], wi = splitIm[k];
-        const double pr = dr * wr + di * wi;
-        const double pi = di * wr - dr * wi;
-
-        swappedI[k] = sr - pi;
-        swappedR[k] = si + pr;
-        swappedI[mk] = sr + pi;
-        swappedR[mk] = pr - si;
-    }
-
-    firstPass (SplitSource { swappedR, swappedI }, zr, zi, m, firstRadix, reversal.data());
-    transformInPlace (zr, zi);
-
-    const double scale = 1.0 / (double) size;
-
-    for (std::size_t j = 0; j < m; ++j)
-    {
-        data[2 * j] = (float) (zi[j] * scale);
-        data[2 * j + 1] = (float) (zr[j] * scale);
-    }
+    inversePlain (plan, data, re, im);
 }
 
 } // namespace ostrel::details

@@ -212,12 +212,20 @@ struct ZitaConvolver
     {
         if (convolver != nullptr)
         {
+            // Its level threads only see the stop request when the next cycles wake them.
             convolver->stop_process();
 
-            while (! convolver->check_stop())
+            for (int cycle = 0; cycle < 4000 && ! convolver->check_stop(); ++cycle)
+            {
+                std::fill (convolver->inpdata (0), convolver->inpdata (0) + block, 0.0f);
+                convolver->process (false);
                 juce::Thread::sleep (1);
+            }
 
-            convolver->cleanup();
+            if (convolver->check_stop())
+                convolver->cleanup();
+            else
+                convolver.release();   // a stuck peer is left behind rather than hanging the run
         }
     }
 };

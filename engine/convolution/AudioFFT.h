@@ -37,8 +37,8 @@ public:
 /** The framework's own real FFT, computed in double precision.
 
     The n real samples are taken as n/2 complex values, transformed by an
-    in-place radix-4 decimation-in-time complex FFT (a radix-4 or radix-8 first
-    pass that also does the bit-reversed reordering, then radix-4 passes over
+    in-place radix-4 decimation-in-time complex FFT (a first pass of 4, 8 or 16
+    points that also does the bit-reversed reordering, then radix-4 passes over
     contiguous runs with per-pass twiddle tables), and split into the real
     spectrum. The inverse runs the same kernel on the swapped real and imaginary
     parts. Where the processor offers AVX2 and FMA the passes use them.
@@ -58,7 +58,7 @@ public:
 private:
     std::size_t size = 0;                 // n
     std::size_t half = 0;                 // m = n/2, the complex transform's length
-    int firstRadix = 1;                   // 1, 2, 4 or 8
+    int firstRadix = 1;                   // 1, 2, 4, 8 or 16
     std::vector<std::uint32_t> reversal;  // bit-reversed block indices for the first pass
     std::vector<double> twiddles;         // per radix-4 pass, 6L: w1, w2, w3 in runs of four j
     std::vector<double> splitRe, splitIm; // e^(-2 pi i k / n) for k = 0 .. m/2

@@ -219,6 +219,121 @@ struct SplitSource
    #endif
 };
 
+#if OSTREL_FFT_SHUFFLE
+/** e^(-2 pi i k / 16) for k = 0 .. 9. */
+constexpr double sixteenthRootsRe[] = { 1.0, 0.92387953251128675613, sqrtHalf, 0.38268343236508977173, 0.0,
+                                        -0.38268343236508977173, -sqrtHalf, -0.92387953251128675613, -1.0,
+                                        -0.92387953251128675613 };
+constexpr double sixteenthRootsIm[] = { 0.0, -0.38268343236508977173, -sqrtHalf, -0.92387953251128675613, -1.0,
+                                        -0.92387953251128675613, -sqrtHalf, -0.38268343236508977173, 0.0,
+                                        0.38268343236508977173 };
+
+/** A length-4 transform of (a, b, c, d), value by value across the lanes. */
+OSTREL_FFT_INLINE void dft4 (Vec ar, Vec ai, Vec br, Vec bi, Vec cr, Vec ci, Vec dr, Vec di, Vec* outR, Vec* outI) noexcept
+{
+    const Vec t0r = ar + cr, t0i = ai + ci, t1r = ar - cr, t1i = ai - ci;
+    const Vec t2r = br + dr, t2i = bi + di, t3r = br - dr, t3i = bi - di;
+    outR[0] = t0r + t2r;  outI[0] = t0i + t2i;
+    outR[1] = t1r + t3i;  outI[1] = t1i - t3r;
+    outR[2] = t0r - t2r;  outI[2] = t0i - t2i;
+    outR[3] = t1r - t3i;  outI[3] = t1i + t3r;
+}
+
+/** The first pass four groups at a time. The input is read in natural order, four
+    neighbouring values per load; group r's results belong to block reversal[r], so
+    the lanes are transposed back into blocks before they are stored. Needs m/radix >= 4. */
+template <int radix, typename Source>
+OSTREL_FFT_INLINE void firstPassWide (const Source& z, double* re, double* im, std::size_t m, const std::uint32_t* reversal) noexcept
+{
+    constexpr auto points = (std::size_t) radix;
+    const std::size_t groups = m / points;
+
+    for (std::size_t r = 0; r < groups; r += 4)
+    {
+        Vec xr[points], xi[points];
+
+        for (int k = 0; k < radix; ++k)
+            z.load (r + (std::size_t) k * groups, xr[k], xi[k]);
+
+        Vec outR[points], outI[points];
+
+        if constexpr (radix == 4)
+        {
+            dft4 (xr[0], xi[0], xr[1], xi[1], xr[2], xi[2], xr[3], xi[3], outR, outI);
+        }
+        else if constexpr (radix == 16)
+        {
+            // Four length-4 transforms over the taps c, c + 4, c + 8, c + 12, a twiddle of
+            // e^(-2 pi i cq / 16), and four length-4 transforms across: output q + 4p.
+            Vec yr[4][4], yi[4][4];
+
+            for (int c = 0; c < 4; ++c)
+                dft4 (xr[c], xi[c], xr[c + 4], xi[c + 4], xr[c + 8], xi[c + 8], xr[c + 12], xi[c + 12], yr[c], yi[c]);
+
+            for (int c = 1; c < 4; ++c)
+            {
+                for (int q = 1; q < 4; ++q)
+                {
+                    const Vec wr = splat (sixteenthRootsRe[c * q]), wi = splat (sixteenthRootsIm[c * q]);
+                    const Vec tr = yr[c][q] * wr - yi[c][q] * wi;
+                    yi[c][q] = yr[c][q] * wi + yi[c][q] * wr;
+                    yr[c][q] = tr;
+                }
+            }
+
+            for (int q = 0; q < 4; ++q)
+            {
+                Vec pr[4], pi[4];
+                dft4 (yr[0][q], yi[0][q], yr[1][q], yi[1][q], yr[2][q], yi[2][q], yr[3][q], yi[3][q], pr, pi);
+
+                for (int p = 0; p < 4; ++p)
+                {
+                    outR[q + 4 * p] = pr[p];
+                    outI[q + 4 * p] = pi[p];
+                }
+            }
+        }
+        else
+        {
+            Vec er[4], ei[4], orr[4], oi[4];
+            dft4 (xr[0], xi[0], xr[2], xi[2], xr[4], xi[4], xr[6], xi[6], er, ei);
+            dft4 (xr[1], xi[1], xr[3], xi[3], xr[5], xi[5], xr[7], xi[7], orr, oi);
+
+            const Vec s = splat (sqrtHalf);
+            const Vec o1r = s * (orr[1] + oi[1]), o1i = s * (oi[1] - orr[1]);
+            const Vec o2r = oi[2],                o2i = splat (0.0) - orr[2];
+            const Vec o3r = s * (oi[3] - orr[3]), o3i = splat (0.0) - s * (orr[3] + oi[3]);
+
+            outR[0] = er[0] + orr[0];  outI[0] = ei[0] + oi[0];
+            outR[4] = er[0] - orr[0];  outI[4] = ei[0] - oi[0];
+            outR[1] = er[1] + o1r;     outI[1] = ei[1] + o1i;
+            outR[5] = er[1] - o1r;     outI[5] = ei[1] - o1i;
+            outR[2] = er[2] + o2r;     outI[2] = ei[2] + o2i;
+            outR[6] = er[2] - o2r;     outI[6] = ei[2] - o2i;
+            outR[3] = er[3] + o3r;     outI[3] = ei[3] + o3i;
+            outR[7] = er[3] - o3r;     outI[7] = ei[3] - o3i;
+        }
+
+        for (int half = 0; half < radix; half += 4)
+        {
+            transpose (outR[half], outR[half + 1], outR[half + 2], outR[half + 3]);
+            transpose (outI[half], outI[half + 1], outI[half + 2], outI[half + 3]);
+        }
+
+        for (std::size_t lane = 0; lane < 4; ++lane)
+        {
+            const std::size_t block = (std::size_t) radix * reversal[r + lane];
+
+            for (int half = 0; half < radix; half += 4)
+            {
+                OSTREL_STORE (re + block + (std::size_t) half, outR[half + (int) lane]);
+                OSTREL_STORE (im + block + (std::size_t) half, outI[half + (int) lane]);
+            }
+        }
+    }
+}
+#endif
+
 /** The first pass: takes the input in bit-reversed order and computes the transforms
     of length `radix` (1, 2, 4 or 8) over input values m/radix apart. */
 template <typename Source>
@@ -226,7 +341,15 @@ OSTREL_FFT_INLINE void firstPass (const Source& z, double* re, double* im, std::
 {
    #if OSTREL_FFT_SHUFFLE
     if (radix >= 4 && m / (std::size_t) radix >= 4)
-        return firstPassWide (z, re, im, m, radix, reversal);
+    {
+        if (radix == 4)
+            return firstPassWide<4> (z, re, im, m, reversal);
+
+        if (radix == 8)
+            return firstPassWide<8> (z, re, im, m, reversal);
+
+        return firstPassWide<16> (z, re, im, m, reversal);
+    }
    #endif
 
     if (radix == 1)
@@ -324,79 +447,6 @@ OSTREL_FFT_INLINE void firstPass (const Source& z, double* re, double* im, std::
 }
 
 
-#if OSTREL_FFT_SHUFFLE
-/** A length-4 transform of (a, b, c, d), value by value across the lanes. */
-OSTREL_FFT_INLINE void dft4 (Vec ar, Vec ai, Vec br, Vec bi, Vec cr, Vec ci, Vec dr, Vec di, Vec* outR, Vec* outI) noexcept
-{
-    const Vec t0r = ar + cr, t0i = ai + ci, t1r = ar - cr, t1i = ai - ci;
-    const Vec t2r = br + dr, t2i = bi + di, t3r = br - dr, t3i = bi - di;
-    outR[0] = t0r + t2r;  outI[0] = t0i + t2i;
-    outR[1] = t1r + t3i;  outI[1] = t1i - t3r;
-    outR[2] = t0r - t2r;  outI[2] = t0i - t2i;
-    outR[3] = t1r - t3i;  outI[3] = t1i + t3r;
-}
-
-/** The first pass four groups at a time. The input is read in natural order, four
-    neighbouring values per load; group r's results belong to block reversal[r], so
-    the lanes are transposed back into blocks before they are stored. Needs m/radix >= 4. */
-template <typename Source>
-OSTREL_FFT_INLINE void firstPassWide (const Source& z, double* re, double* im, std::size_t m, int radix, const std::uint32_t* reversal) noexcept
-{
-    const std::size_t groups = m / (std::size_t) radix;
-
-    for (std::size_t r = 0; r < groups; r += 4)
-    {
-        Vec xr[8], xi[8];
-
-        for (int k = 0; k < radix; ++k)
-            z.load (r + (std::size_t) k * groups, xr[k], xi[k]);
-
-        Vec outR[8], outI[8];
-
-        if (radix == 4)
-        {
-            dft4 (xr[0], xi[0], xr[1], xi[1], xr[2], xi[2], xr[3], xi[3], outR, outI);
-        }
-        else
-        {
-            Vec er[4], ei[4], orr[4], oi[4];
-            dft4 (xr[0], xi[0], xr[2], xi[2], xr[4], xi[4], xr[6], xi[6], er, ei);
-            dft4 (xr[1], xi[1], xr[3], xi[3], xr[5], xi[5], xr[7], xi[7], orr, oi);
-
-            const Vec s = splat (sqrtHalf);
-            const Vec o1r = s * (orr[1] + oi[1]), o1i = s * (oi[1] - orr[1]);
-            const Vec o2r = oi[2],                o2i = splat (0.0) - orr[2];
-            const Vec o3r = s * (oi[3] - orr[3]), o3i = splat (0.0) - s * (orr[3] + oi[3]);
-
-            outR[0] = er[0] + orr[0];  outI[0] = ei[0] + oi[0];
-            outR[4] = er[0] - orr[0];  outI[4] = ei[0] - oi[0];
-            outR[1] = er[1] + o1r;     outI[1] = ei[1] + o1i;
-            outR[5] = er[1] - o1r;     outI[5] = ei[1] - o1i;
-            outR[2] = er[2] + o2r;     outI[2] = ei[2] + o2i;
-            outR[6] = er[2] - o2r;     outI[6] = ei[2] - o2i;
-            outR[3] = er[3] + o3r;     outI[3] = ei[3] + o3i;
-            outR[7] = er[3] - o3r;     outI[7] = ei[3] - o3i;
-        }
-
-        for (int half = 0; half < radix; half += 4)
-        {
-            transpose (outR[half], outR[half + 1], outR[half + 2], outR[half + 3]);
-            transpose (outI[half], outI[half + 1], outI[half + 2], outI[half + 3]);
-        }
-
-        for (std::size_t lane = 0; lane < 4; ++lane)
-        {
-            const std::size_t block = (std::size_t) radix * reversal[r + lane];
-
-            for (int half = 0; half < radix; half += 4)
-            {
-                OSTREL_STORE (re + block + (std::size_t) half, outR[half + (int) lane]);
-                OSTREL_STORE (im + block + (std::size_t) half, outI[half + (int) lane]);
-            }
-        }
-    }
-}
-#endif
 
 std::uint32_t reverseBits (std::uint32_t value, int bits) noexcept
 {
@@ -606,7 +656,13 @@ void RealFFT::init (std::size_t n)
 
     const std::size_t m = n / 2;
     const int log2m = log2Of (m);
-    const int radix = log2m == 0 ? 1 : (log2m == 1 ? 2 : (log2m % 2 == 0 ? 4 : 8));
+    int radix = log2m == 0 ? 1 : (log2m == 1 ? 2 : (log2m % 2 == 0 ? 4 : 8));
+
+   #if OSTREL_FFT_SHUFFLE
+    // Where the wide first pass can take four groups at once, a first pass of 16 saves a pass.
+    if (radix == 4 && m >= 64)
+        radix = 16;
+   #endif
 
     std::vector<std::uint32_t> newReversal (m / (std::size_t) radix);
     const int reversalBits = log2Of (newReversal.size());

@@ -40,8 +40,8 @@ public:
     in-place radix-4 decimation-in-time complex FFT (a first pass of 4, 8 or 16
     points that also does the bit-reversed reordering, then radix-4 passes over
     contiguous runs with per-pass twiddle tables), and split into the real
-    spectrum. The inverse runs the same kernel on the swapped real and imaginary
-    parts. Where the processor offers AVX2 and FMA the passes use them.
+    spectrum. The inverse packs the spectrum back into n/2 complex values as it
+    reads them and runs the same kernel on swapped real and imaginary parts. Where the processor offers AVX2 and FMA the passes use them.
 */
 class RealFFT final : public AudioFFTImpl
 {
@@ -61,8 +61,8 @@ private:
     int firstRadix = 1;                   // 1, 2, 4, 8 or 16
     std::vector<std::uint32_t> reversal;  // bit-reversed block indices for the first pass
     std::vector<double> twiddles;         // per radix-4 pass, 6L: w1, w2, w3 in runs of four j
-    std::vector<double> splitRe, splitIm; // e^(-2 pi i k / n) for k = 0 .. m/2
-    std::vector<double> work;             // four arrays of m, a gap apart: the kernel's re and im, the inverse's staging
+    std::vector<double> splitRe, splitIm; // e^(-2 pi i k / n) for k = 0 .. m (k = 0 alone when m is 1)
+    std::vector<double> work;             // the kernel's re and im arrays of m, a gap apart
     bool useWideKernel = false;
 };
 

@@ -200,21 +200,61 @@ struct InterleavedSource
    #endif
 };
 
-/** Reads the complex value k from two arrays of doubles. */
-struct SplitSource
+/** Reads value k of the inverse's half-length input, computed from the spectrum on
+    the fly: Z[k] = (X[k] + conj X[m-k]) + i (X[k] - conj X[m-k]) conj (e^(-2 pi i k / n)),
+    which packs the spectra of the even and odd samples (each times 2) into one. It is
+    handed out with real and imaginary parts swapped, which turns the forward kernel
+    into the inverse. im[0] and im[m] count as 0. */
+struct SpectrumSource
 {
-    const double* r;
-    const double* i;
+    const float* xr;
+    const float* xi;
+    const double* wr;
+    const double* wi;
+    std::size_t m;
 
-    double re (std::size_t k) const noexcept  { return r[k]; }
-    double im (std::size_t k) const noexcept  { return i[k]; }
+    OSTREL_FFT_INLINE void value (std::size_t k, double& swappedR, double& swappedI) const noexcept
+    {
+        const std::size_t mk = m - k;
+        const double ar = xr[k], ai = k == 0 ? 0.0 : (double) xi[k];
+        const double br = xr[mk], bi = k == 0 ? 0.0 : (double) xi[mk];
+        const double sr = ar + br, si = ai - bi;
+        const double dr = ar - br, di = ai + bi;
+        const double pr = dr * wr[k] + di * wi[k];
+        const double pim = di * wr[k] - dr * wi[k];
+        swappedR = si + pr;
+        swappedI = sr - pim;
+    }
+
+    double re (std::size_t k) const noexcept  { double r, i; value (k, r, i); return r; }
+    double im (std::size_t k) const noexcept  { double r, i; value (k, r, i); return i; }
 
    #if OSTREL_FFT_SHUFFLE
-    /** Values k .. k + 3. */
-    OSTREL_FFT_INLINE void load (std::size_t k, Vec& outR, Vec& outI) const noexcept
+    /** Values k .. k + 3; their mirrors m - k - 3 .. m - k are read backwards. */
+    OSTREL_FFT_INLINE void load (std::size_t k, Vec& swappedR, Vec& swappedI) const noexcept
     {
-        OSTREL_LOAD (outR, r + k);
-        OSTREL_LOAD (outI, i + k);
+        const std::size_t mk = m - k - 3;
+        const Vec ar = widened (loadFloats (xr + k));
+        Vec ai = widened (loadFloats (xi + k));
+        const Vec br = reversed (widened (loadFloats (xr + mk)));
+        Vec bi = reversed (widened (loadFloats (xi + mk)));
+
+        if (k == 0)
+        {
+            ai[0] = 0.0;
+            bi[0] = 0.0;
+        }
+
+        Vec twr, twi;
+        OSTREL_LOAD (twr, wr + k);
+        OSTREL_LOAD (twi, wi + k);
+
+        const Vec sr = ar + br, si = ai - bi;
+        const Vec dr = ar - br, di = ai + bi;
+        const Vec pr = dr * twr + di * twi;
+        const Vec pim = di * twr - dr * twi;
+        swappedR = si + pr;
+        swappedI = sr - pim;
     }
    #endif
 };
@@ -551,56 +591,7 @@ OSTREL_FFT_INLINE void inverseTransform (const Plan& p, float* data, const float
     double* const zr = p.work;
     double* const zi = zr + m + arrayGap;
 
-    // Staged with real and imaginary parts swapped: the forward kernel then yields the
-    // inverse transform, swapped the same way.
-    double* const swappedR = zi + m + arrayGap;
-    double* const swappedI = swappedR + m + arrayGap;
-
-    const double first = re[0], last = re[m];
-    swappedI[0] = first + last;
-    swappedR[0] = first - last;
-
-    std::size_t k = 1;
-
-   #if OSTREL_FFT_SHUFFLE
-    for (; k + 3 <= m / 2; k += 4)
-    {
-        const std::size_t mk = m - k - 3;
-        const Vec ar = widened (loadFloats (re + k)), ai = widened (loadFloats (im + k));
-        const Vec br = reversed (widened (loadFloats (re + mk))), bi = reversed (widened (loadFloats (im + mk)));
-        Vec wr, wi;
-        OSTREL_LOAD (wr, p.splitRe + k);
-        OSTREL_LOAD (wi, p.splitIm + k);
-
-        const Vec sr = ar + br, si = ai - bi;
-        const Vec dr = ar - br, di = ai + bi;
-        const Vec pr = dr * wr + di * wi;
-        const Vec pim = di * wr - dr * wi;
-
-        OSTREL_STORE (swappedI + k, sr - pim);
-        OSTREL_STORE (swappedR + k, si + pr);
-        OSTREL_STORE (swappedI + mk, reversed (sr + pim));
-        OSTREL_STORE (swappedR + mk, reversed (pr - si));
-    }
-   #endif
-
-    for (; k <= m / 2; ++k)
-    {
-        const std::size_t mk = m - k;
-        const double ar = re[k], ai = im[k], br = re[mk], bi = im[mk];
-        const double sr = ar + br, si = ai - bi;
-        const double dr = ar - br, di = ai + bi;
-        const double wr = p.splitRe[k], wi = p.splitIm[k];
-        const double pr = dr * wr + di * wi;
-        const double pim = di * wr - dr * wi;
-
-        swappedI[k] = sr - pim;
-        swappedR[k] = si + pr;
-        swappedI[mk] = sr + pim;
-        swappedR[mk] = pr - si;
-    }
-
-    firstPass (SplitSource { swappedR, swappedI }, zr, zi, m, p.radix, p.reversal);
+    firstPass (SpectrumSource { re, im, p.splitRe, p.splitIm, m }, zr, zi, m, p.radix, p.reversal);
     radix4Passes (zr, zi, m, (std::size_t) p.radix, p.twiddles);
 
     const double scale = 1.0 / (double) p.n;
@@ -691,16 +682,16 @@ void RealFFT::init (std::size_t n)
         }
     }
 
-    std::vector<double> newSplitRe (m / 2 + 1), newSplitIm (m / 2 + 1);
+    std::vector<double> newSplitRe (m / 2 + 1 + m / 2), newSplitIm (newSplitRe.size());
 
-    for (std::size_t k = 0; k <= m / 2; ++k)
+    for (std::size_t k = 0; k < newSplitRe.size(); ++k)
     {
         const double angle = -twoPi * (double) k / (double) n;
         newSplitRe[k] = std::cos (angle);
         newSplitIm[k] = std::sin (angle);
     }
 
-    std::vector<double> newWork (4 * (m + arrayGap));
+    std::vector<double> newWork (2 * (m + arrayGap));
 
     // Nothing above touched the members, so a failed allocation leaves the old size working.
     reversal.swap (newReversal);

@@ -36,13 +36,15 @@ void Convolver::startBackgroundProcessing() noexcept
         return;
     }
 
+    jobPending.store (true, std::memory_order_relaxed);
     jobDone.reset();
     backgroundThread->notify();
 }
 
 void Convolver::waitForBackgroundProcessing() noexcept
 {
-    if (! tailInline)
+    // A finished job (the usual case) is taken without touching the event's lock.
+    if (! tailInline && jobPending.load (std::memory_order_acquire))
         jobDone.wait (-1);
 }
 
@@ -68,6 +70,7 @@ void ConvolverBackgroundThread::run()
             break;
 
         owner->doBackgroundProcessing();
+        owner->jobPending.store (false, std::memory_order_release);
         owner->jobDone.signal();
     }
 }

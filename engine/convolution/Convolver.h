@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include <juce_core/juce_core.h>
@@ -46,6 +47,7 @@ private:
 
     std::unique_ptr<ConvolverBackgroundThread> backgroundThread;
     juce::WaitableEvent jobDone { true };
+    std::atomic<bool> jobPending { false };   // lets the audio thread skip the event when the job is done
     bool tailInline = false;
 };
 

@@ -181,11 +181,9 @@ template <bool nonUniform>
 struct ZitaConvolver
 {
     std::unique_ptr<Convproc> convolver;
-    int block = 0;
 
     bool prepare (const std::vector<float>& h, int blockSize)
     {
-        block = blockSize;
         convolver = std::make_unique<Convproc>();
         const auto length = (uint32_t) h.size();
         const auto maxPartition = (uint32_t) (nonUniform ? tailPartition : blockSize);
@@ -210,23 +208,12 @@ struct ZitaConvolver
 
     ~ZitaConvolver()
     {
+        // Its level threads sleep until the next cycle wakes them, so a clean stop would
+        // need further cycles; the finished peers are parked until the program ends instead.
+        static std::vector<std::unique_ptr<Convproc>> parked;
+
         if (convolver != nullptr)
-        {
-            // Its level threads only see the stop request when the next cycles wake them.
-            convolver->stop_process();
-
-            for (int cycle = 0; cycle < 4000 && ! convolver->check_stop(); ++cycle)
-            {
-                std::fill (convolver->inpdata (0), convolver->inpdata (0) + block, 0.0f);
-                convolver->process (false);
-                juce::Thread::sleep (1);
-            }
-
-            if (convolver->check_stop())
-                convolver->cleanup();
-            else
-                convolver.release();   // a stuck peer is left behind rather than hanging the run
-        }
+            parked.push_back (std::move (convolver));
     }
 };
 

@@ -1,0 +1,27 @@
+#include "ArrayMath.h"
+
+namespace ostrel
+{
+
+void complexMultiplyAccumulate (float* __restrict re, float* __restrict im,
+                                const float* __restrict aRe, const float* __restrict aIm,
+                                const float* __restrict bRe, const float* __restrict bIm,
+                                std::size_t count) noexcept
+{
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        re[k] += aRe[k] * bRe[k] - aIm[k] * bIm[k];
+        im[k] += aRe[k] * bIm[k] + aIm[k] * bRe[k];
+    }
+}
+
+void sumArrays (float* destination, const float* a, const float* b, std::size_t count) noexcept
+{
+    if (a == nullptr || b == nullptr)
+        return;
+
+    for (std::size_t i = 0; i < count; ++i)
+        destination[i] = a[i] + b[i];
+}
+
+} // namespace ostrel

@@ -6,7 +6,10 @@ using namespace testsupport;
 
 TEST (QuendalProcessorRealTime, NoBlockAllocatesWhileEveryParameterIsSwept)
 {
+    // Model switches load on the model thread here; "LoadIRinAudioThread" asks for
+    // the load inside one block, allocation and all.
     QuendalProcessor processor;
+    processor.loadModelOnAudioThread = false;
     processor.prepareToPlay (48000.0, 256);
 
     juce::AudioBuffer<float> buffer (2, 1024);

@@ -44,6 +44,8 @@ QuendalProcessor::QuendalProcessor()
     notifications.checkNotifications();
 }
 
+// The members go in reverse order: the model thread finishes its load and stops
+// before the engines it fills are destroyed.
 QuendalProcessor::~QuendalProcessor() = default;
 
 //==============================================================================
@@ -174,6 +176,10 @@ void QuendalProcessor::resizeWorkBuffers (int numSamples)
 
 void QuendalProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
 {
+    // No two loads, and no load and a reset, may work on an engine at once.
+    modelThread.waitUntilIdle();
+    modelThread.startWorker();
+
     const double fs = newSampleRate > 0.0 ? newSampleRate : fallbackSampleRate;
     const int block = maximumBlockSize >= 1 ? maximumBlockSize : fallbackBlockSize;
 
@@ -222,8 +228,9 @@ void QuendalProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize
         preparedSampleRate = fs;
         preparedOnce = 1;
 
-        modelSwitchState = 0;
+        modelSwitchState = switchIdle;
         currentModel = choiceParameter (Index::model)->getIndex();
+        loadModelImpulseResponses (currentModel);
 
         outputMeter.prepare (fs);
         envelopeFollower.prepare ((int) fs, 66.0, 1550.0, 1.0);
@@ -255,6 +262,7 @@ void QuendalProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize
 
 void QuendalProcessor::reset()
 {
+    modelThread.waitUntilIdle();
     engineA.reset();
     engineB.reset();
     modelFadeIn.gain = modelFadeIn.floor;
@@ -587,7 +595,102 @@ void QuendalProcessor::addEnvelopedNoise (int line, const float* detectorLeft, c
 
 void QuendalProcessor::updateModelSwitch() noexcept
 {
-    // Placeholder until model loading lands: the engines hold no response, so the switch stays idle.
+    // Taken anew in every block: the switch loads the index it finds when it clears.
+    const int model = juce::jlimit (0, 4, choiceParameter (Index::model)->getIndex());
+    const bool enginesFree = ! engineA.isBusy() && ! engineB.isBusy() && ! modelThread.isLoading();
+
+    switch (modelSwitchState)
+    {
+        case switchIdle:
+            // While an engine is busy the switch starts in a later block.
+            if (model != currentModel && enginesFree)
+            {
+                modelFadeOut.gain = 1.0f;
+                modelSwitchState = switchFadingOut;
+            }
+            break;
+
+        case switchFadingOut:
+            if (! modelFadeOut.isMoving() && enginesFree && ! engineA.isResetting() && ! engineB.isResetting())
+            {
+                engineA.reset();
+                engineB.reset();
+                modelSwitchState = switchClearing;
+            }
+            break;
+
+        case switchClearing:
+            currentModel = model;
+
+            // From here on neither engine touches its convolvers, which the load replaces.
+            engineA.clearLoadedFlag();
+            engineB.clearLoadedFlag();
+
+            if (loadModelOnAudioThread || ! modelThread.requestLoad (model))
+                loadModelInThisBlock (model);
+
+            modelSwitchState = switchLoading;
+            break;
+
+        case switchLoading:
+            if (enginesFree)
+            {
+                modelFadeIn.gain = modelFadeIn.floor;
+                modelSwitchState = switchFadingIn;
+            }
+            break;
+
+        case switchFadingIn:
+            if (! modelFadeIn.isMoving())
+                modelSwitchState = switchIdle;
+            break;
+
+        default:
+            modelSwitchState = switchIdle;
+            break;
+    }
+}
+
+void QuendalProcessor::loadModelInThisBlock (int model) noexcept
+{
+    // Asked for by the "LoadIRinAudioThread" setting (or forced by a model thread
+    // that could not be started): the whole load runs inside this block.
+    try
+    {
+        loadModelImpulseResponses (model);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The engines stay empty and pass their input; the switch fades back in.
+    }
+}
+
+void QuendalProcessor::loadModelImpulseResponses (int model)
+{
+    struct Responses { const char* a; int aSize; const char* b; int bSize; double levelB; };
+
+    // Line B's level is set with every model, so that it never depends on which
+    // model was loaded earlier in the session. It is handed over before line B
+    // loads, which then starts at it.
+    static const Responses models[] = {
+        { QuendalBinary::irModel0A_wav, QuendalBinary::irModel0A_wavSize,
+          QuendalBinary::irModel0B_wav, QuendalBinary::irModel0B_wavSize, 0.85 },
+        { QuendalBinary::irModel1_wav, QuendalBinary::irModel1_wavSize,
+          QuendalBinary::irModel1_wav, QuendalBinary::irModel1_wavSize, 1.0 },
+        { QuendalBinary::irModel2_wav, QuendalBinary::irModel2_wavSize,
+          QuendalBinary::irModel2_wav, QuendalBinary::irModel2_wavSize, 1.0 },
+    };
+
+    if (! juce::isPositiveAndBelow (model, (int) std::size (models)))
+        return;
+
+    const auto& m = models[(size_t) model];
+    const double block = (double) blockSize;
+    constexpr float normalise = -1.0f;
+
+    engineA.loadImpulseResponse (m.a, (juce::uint64) m.aSize, sampleRate, block, normalise);
+    engineB.setWetLevel (m.levelB);
+    engineB.loadImpulseResponse (m.b, (juce::uint64) m.bSize, sampleRate, block, normalise);
 }
 
 void QuendalProcessor::applySoftClip (float* left, float* right, int n, ostrel::OstrelParameterBool& softClip) noexcept

@@ -15,6 +15,7 @@
 #include "dsp/EnvelopeFollower.h"
 #include "NoiseEnvelope.h"
 #include "convolution/ConvolverEngine.h"
+#include "ModelThread.h"
 
 /** Peak follower of the processor's output, published for the editor. */
 struct OutputMeter
@@ -125,6 +126,19 @@ public:
     /** One step of the model switch, once per block before the routing. */
     void updateModelSwitch() noexcept;
 
+    /** Loads a model's impulse responses into both engines, on the calling thread:
+        the preparation's, the audio thread (with "LoadIRinAudioThread" on) or the
+        model thread's. An index without responses loads nothing. */
+    void loadModelImpulseResponses (int model);
+
+    enum ModelSwitchState { switchIdle = 0, switchFadingOut, switchClearing, switchLoading, switchFadingIn };
+
+    // The model switch as it stands; for tests and inspection, not while a block runs.
+    int getModelSwitchState() const noexcept                        { return modelSwitchState; }
+    int getCurrentModel() const noexcept                            { return currentModel; }
+    bool isModelThreadLoading() const noexcept                      { return modelThread.isLoading(); }
+    const ostrel::ConvolverEngine& getEngine (int line) const noexcept  { return line == 0 ? engineA : engineB; }
+
     /** Re-seeds the echo lines' random drift, so that a render repeats exactly. */
     void seedModulators (juce::int64 seed) noexcept;
 
@@ -135,7 +149,7 @@ public:
 
     bool panel = false;
 
-    /** Set only while constructing; the audio thread reads it at each model switch. */
+    /** Set while constructing (or before a preparation); the audio thread reads it at each model switch. */
     bool loadModelOnAudioThread = false;
 
     /** The name of this product's feed on the maker's notification server. */
@@ -158,6 +172,7 @@ private:
 
     void createParameters();
     LineParts lineParts (int line) noexcept;
+    void loadModelInThisBlock (int model) noexcept;
     double hostTempo() const;
     void processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples, bool stereo, int numOut) noexcept;
 
@@ -175,6 +190,11 @@ private:
     int currentModel = 0;
     int modelSwitchState = 0;
     ostrel::FadeRamp modelFadeIn, modelFadeOut;
+
+    // After the engines, so that it is stopped (and a load under way has finished)
+    // before they go.
+    ModelThread modelThread { *this };
+
     EchoLine echoLineA, echoLineB;
     CombFilter combA, combB;
     ostrel::SoftDrive softDrive;

@@ -6,7 +6,13 @@ using namespace testsupport;
 
 TEST (QuendalProcessorRealTime, NoBlockAllocatesWhileEveryParameterIsSwept)
 {
+    if (! ScopedAllocationCounter::isCounting())
+        GTEST_SKIP() << "allocations are not counted in a sanitizer build";
+
+    // Model switches load on the model thread here; "LoadIRinAudioThread" asks for
+    // the load inside one block, allocation and all.
     QuendalProcessor processor;
+    processor.loadModelOnAudioThread = false;
     processor.prepareToPlay (48000.0, 256);
 
     juce::AudioBuffer<float> buffer (2, 1024);
@@ -62,6 +68,9 @@ TEST (QuendalProcessorRealTime, NoBlockAllocatesWhileEveryParameterIsSwept)
 
 TEST (QuendalProcessorRealTime, TheCounterSeesAnAllocation)
 {
+    if (! ScopedAllocationCounter::isCounting())
+        GTEST_SKIP() << "allocations are not counted in a sanitizer build";
+
     ScopedAllocationCounter counter;
     auto* block = new std::vector<float> (100);
     const long seen = counter.count();

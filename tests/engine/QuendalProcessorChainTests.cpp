@@ -20,6 +20,9 @@ namespace
         {
             processor.seedModulators (7);
             processor.setPlayHead (playHead);
+
+            // Times and routes are measured without a model's colour, which has tests of its own.
+            setNormalised (processor, Index::model, 3.0f / 9.0f);
             settings (processor);
             processor.prepareToPlay (rate, preparedBlock);
 

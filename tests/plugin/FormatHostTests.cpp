@@ -310,7 +310,7 @@ namespace
         double bpm;
     };
 
-    enum HostIndex { echoATime = 0, echoASync = 3, coilMode = 11, dspBypass = 32 };
+    enum HostIndex { echoATime = 0, echoASync = 3, model = 10, coilMode = 11, dspBypass = 32 };
 
     /** Runs a whole signal through a hosted plug-in in host blocks, in place. */
     void render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& signal, int hostBlock)
@@ -336,7 +336,9 @@ TEST_P (FormatHost, EchoesASyncedDivisionAtTheHostsTempoToTheSample)
     FixedTempoPlayHead playHead (90.0);
     plugin->setPlayHead (&playHead);
 
+    // No model, so that the echo's onset is the delay's alone and not the coil's response.
     auto& params = plugin->getParameters();
+    params[model]->setValueNotifyingHost (3.0f / 9.0f);
     params[coilMode]->setValueNotifyingHost (1.0f / 9.0f);
     params[echoASync]->setValueNotifyingHost (1.0f);
     params[echoATime]->setValueNotifyingHost (0.35f);  // division 13 of 0..20, counted from "2 BAR"

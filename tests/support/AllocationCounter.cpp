@@ -6,6 +6,21 @@
 #include <cerrno>
 #include <cstddef>
 
+// A sanitizer's runtime owns the allocation functions itself; replacing them
+// under it breaks its bookkeeping, so such builds count nothing.
+#if defined (__SANITIZE_THREAD__) || defined (__SANITIZE_ADDRESS__)
+ #define QUENDAL_ALLOCATIONS_COUNTED 0
+#elif defined (__has_feature)
+ #if __has_feature (thread_sanitizer) || __has_feature (address_sanitizer)
+  #define QUENDAL_ALLOCATIONS_COUNTED 0
+ #endif
+#endif
+
+#ifndef QUENDAL_ALLOCATIONS_COUNTED
+ #define QUENDAL_ALLOCATIONS_COUNTED 1
+#endif
+
+#if QUENDAL_ALLOCATIONS_COUNTED
 extern "C"
 {
     void* __libc_malloc (size_t);
@@ -13,6 +28,7 @@ extern "C"
     void* __libc_realloc (void*, size_t);
     void* __libc_memalign (size_t, size_t);
 }
+#endif
 
 namespace
 {
@@ -26,6 +42,7 @@ namespace
     }
 }
 
+#if QUENDAL_ALLOCATIONS_COUNTED
 extern "C"
 {
     void* malloc (size_t size)
@@ -73,6 +90,7 @@ extern "C"
         return 0;
     }
 }
+#endif
 
 namespace testsupport
 {
@@ -86,6 +104,11 @@ ScopedAllocationCounter::ScopedAllocationCounter() noexcept
 ScopedAllocationCounter::~ScopedAllocationCounter() noexcept
 {
     --armed;
+}
+
+bool ScopedAllocationCounter::isCounting() noexcept
+{
+    return QUENDAL_ALLOCATIONS_COUNTED != 0;
 }
 
 long ScopedAllocationCounter::count() const noexcept

@@ -1,0 +1,409 @@
+// Model switching as a host drives it: "Model" set through its host setter,
+// blocks of 256 at 48 kHz, loads on the model thread or inside the audio block.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/ProcessorHarness.h"
+
+using namespace testsupport;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 256;
+constexpr int fade = 1440;   // 30 ms at 48 kHz
+
+enum class Loading { onModelThread, onAudioThread };
+
+const char* describe (Loading l)
+{
+    return l == Loading::onModelThread ? "on the model thread" : "on the audio thread";
+}
+
+void setModel (QuendalProcessor& p, int model)
+{
+    setNormalised (p, Index::model, (float) model / 9.0f);
+}
+
+/** Frames of a model's responses (both lines' files have the same length). */
+int framesOf (int model)
+{
+    switch (model)
+    {
+        case 0:  return 576;
+        case 1:  return 2141;
+        case 2:  return 1200;
+        default: return 0;
+    }
+}
+
+/** A prepared processor whose output is the input stage's alone ("Coil Mode" "NA",
+    "Soft Clip" off), so that the model switch's fades are all that acts on it. */
+struct Switching
+{
+    explicit Switching (Loading loading, int model = 0, int coilMode = 5)
+    {
+        processor.loadModelOnAudioThread = loading == Loading::onAudioThread;
+        processor.seedModulators (5);
+        setModel (processor, model);
+        setCoilMode (processor, coilMode);
+        setSwitch (processor, Index::softClip, false);
+        processor.prepareToPlay (rate, block);
+    }
+
+    /** One host block of a steady tone, in place; returns the state after it. */
+    int process (juce::AudioBuffer<float>& signal, int blockIndex)
+    {
+        juce::AudioBuffer<float> piece (signal.getArrayOfWritePointers(), 2, blockIndex * block, block);
+        juce::MidiBuffer midi;
+        processor.processBlock (piece, midi);
+        return processor.getModelSwitchState();
+    }
+
+    /** Waits for a load handed to the model thread, as a real host's later blocks would. */
+    void waitForLoad()
+    {
+        for (int i = 0; i < 5000 && processor.isModelThreadLoading(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    /** Blocks of silence until the switch rests; false when it never does. */
+    bool runUntilIdle (std::vector<int>* states = nullptr)
+    {
+        juce::AudioBuffer<float> silence (2, block);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < 400; ++i)
+        {
+            waitForLoad();
+            silence.clear();
+            processor.processBlock (silence, midi);
+
+            if (states != nullptr)
+                states->push_back (processor.getModelSwitchState());
+
+            if (processor.getModelSwitchState() == QuendalProcessor::switchIdle
+                 && processor.getCurrentModel() == juce::jlimit (0, 4, processor.choiceParameter (Index::model)->getIndex()))
+                return true;
+        }
+
+        return false;
+    }
+
+    QuendalProcessor processor;
+};
+
+juce::AudioBuffer<float> tone (int numBlocks)
+{
+    juce::AudioBuffer<float> b (2, numBlocks * block);
+
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        b.setSample (0, i, 0.5f * std::sin (0.021f * (float) i) + 0.1f);
+        b.setSample (1, i, 0.4f * std::sin (0.017f * (float) i + 1.0f) - 0.1f);
+    }
+
+    return b;
+}
+
+bool contains (const std::vector<int>& states, int state)
+{
+    return std::find (states.begin(), states.end(), state) != states.end();
+}
+}
+
+//==============================================================================
+TEST (ModelSwitch, FadesOutFallsSilentLoadsAndFadesBackInToTheSample)
+{
+    // Block k sees the new model and starts the 1440-sample fade-out, which ends
+    // in block k + 5; k + 6 clears the engines, k + 7 loads, k + 8 starts the
+    // fade-in from 0, which ends in block k + 13; k + 14 is idle again.
+    constexpr int k = 4, numBlocks = 20;
+
+    for (const auto loading : { Loading::onModelThread, Loading::onAudioThread })
+    {
+        Switching switching (loading), reference (loading);
+        auto signal = tone (numBlocks), expected = tone (numBlocks);
+        std::vector<int> states;
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            if (b == k)
+                setModel (switching.processor, 1);
+
+            if (b == k + 8)
+                switching.waitForLoad();
+
+            states.push_back (switching.process (signal, b));
+            reference.process (expected, b);
+        }
+
+        const std::vector<int> expectedStates {
+            0, 0, 0, 0,
+            1, 1, 1, 1, 1, 1,      // fading out: k .. k + 5
+            2, 3,                  // clearing, loading
+            4, 4, 4, 4, 4, 4,      // fading in: k + 8 .. k + 13
+            0, 0 };
+        EXPECT_EQ (states, expectedStates) << describe (loading);
+
+        const int outStart = k * block, inStart = (k + 8) * block;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < signal.getNumSamples(); ++i)
+            {
+                const float x = expected.getSample (ch, i);
+                const float y = signal.getSample (ch, i);
+                float gain = 1.0f;
+
+                if (i >= outStart && i < inStart)
+                    gain = juce::jmax (0.0f, 1.0f - (float) (i - outStart) / (float) fade);
+                else if (i >= inStart)
+                    gain = juce::jmin (1.0f, (float) (i - inStart) / (float) fade);
+
+                if (gain == 0.0f && i > outStart + fade)
+                    ASSERT_EQ (y, 0.0f) << describe (loading) << ": silent at " << i;
+                else if (i < outStart || i >= inStart + fade + 1)
+                    ASSERT_EQ (y, x) << describe (loading) << ": untouched at " << i;
+                else
+                    ASSERT_NEAR (y, gain * x, 1.0e-4f) << describe (loading) << ": faded at " << i;
+            }
+        }
+
+        EXPECT_EQ (switching.processor.getCurrentModel(), 1);
+
+        for (int line = 0; line < 2; ++line)
+        {
+            EXPECT_TRUE (switching.processor.getEngine (line).isLoaded());
+            EXPECT_EQ (switching.processor.getEngine (line).getIrNumSamples(), framesOf (1));
+        }
+    }
+}
+
+TEST (ModelSwitch, AChoiceTakenBackDuringTheFadeReloadsTheSameModel)
+{
+    for (const auto loading : { Loading::onModelThread, Loading::onAudioThread })
+    {
+        Switching switching (loading);
+        auto signal = tone (4);
+        setModel (switching.processor, 1);
+        switching.process (signal, 0);
+        switching.process (signal, 1);
+        setModel (switching.processor, 0);
+
+        std::vector<int> states;
+        ASSERT_TRUE (switching.runUntilIdle (&states)) << describe (loading);
+
+        // The whole switch ran: cleared, loaded and faded back in, on model 0.
+        EXPECT_TRUE (contains (states, QuendalProcessor::switchClearing)) << describe (loading);
+        EXPECT_TRUE (contains (states, QuendalProcessor::switchFadingIn)) << describe (loading);
+        EXPECT_EQ (switching.processor.getCurrentModel(), 0);
+
+        for (int line = 0; line < 2; ++line)
+        {
+            EXPECT_TRUE (switching.processor.getEngine (line).isLoaded());
+            EXPECT_EQ (switching.processor.getEngine (line).getIrNumSamples(), framesOf (0));
+        }
+
+        EXPECT_FLOAT_EQ (switching.processor.getEngine (1).getWetLevelTarget(), 0.85f);
+    }
+}
+
+TEST (ModelSwitch, AChoiceMadeWhileALoadRunsFollowsOnceTheLoadHasFinished)
+{
+    for (const auto loading : { Loading::onModelThread, Loading::onAudioThread })
+    {
+        Switching switching (loading);
+        juce::AudioBuffer<float> signal (2, block);
+        signal.clear();
+        setModel (switching.processor, 1);
+
+        int state = 0;
+
+        for (int b = 0; b < 100 && state != QuendalProcessor::switchLoading; ++b)
+            state = switching.process (signal, 0);
+
+        ASSERT_EQ (state, QuendalProcessor::switchLoading);
+        setModel (switching.processor, 2);
+
+        // The running switch ends on the model it loaded ...
+        for (int b = 0; b < 100 && state != QuendalProcessor::switchIdle; ++b)
+        {
+            switching.waitForLoad();
+            state = switching.process (signal, 0);
+        }
+
+        ASSERT_EQ (state, QuendalProcessor::switchIdle) << describe (loading);
+        EXPECT_EQ (switching.processor.getCurrentModel(), 1);
+        EXPECT_EQ (switching.processor.getEngine (0).getIrNumSamples(), framesOf (1));
+
+        // ... and the next block starts the switch to the last choice.
+        EXPECT_EQ (switching.process (signal, 0), QuendalProcessor::switchFadingOut);
+        ASSERT_TRUE (switching.runUntilIdle());
+        EXPECT_EQ (switching.processor.getCurrentModel(), 2);
+
+        for (int line = 0; line < 2; ++line)
+            EXPECT_EQ (switching.processor.getEngine (line).getIrNumSamples(), framesOf (2));
+    }
+}
+
+TEST (ModelSwitch, AModelWithoutResponsesLetsTheLinesRunWithoutColour)
+{
+    // "SERIAL": both lines' convolutions are in the path. After a switch to "NA"
+    // the echoes equal those of a processor that never loaded a response.
+    Switching switched (Loading::onModelThread, 0, 0), neverLoaded (Loading::onModelThread, 3, 0),
+              coloured (Loading::onModelThread, 0, 0);
+
+    // All three hear the same silence, block for block, until the switch has ended.
+    setModel (switched.processor, 3);
+    juce::AudioBuffer<float> silence (2, block);
+
+    for (int b = 0; b < 400 && (b < 40 || switched.processor.getModelSwitchState() != QuendalProcessor::switchIdle); ++b)
+    {
+        switched.waitForLoad();
+
+        for (auto* s : { &switched, &neverLoaded, &coloured })
+        {
+            silence.clear();
+            s->process (silence, 0);
+        }
+    }
+
+    ASSERT_EQ (switched.processor.getModelSwitchState(), QuendalProcessor::switchIdle);
+    ASSERT_EQ (switched.processor.getCurrentModel(), 3);
+
+    for (int line = 0; line < 2; ++line)
+    {
+        EXPECT_FALSE (switched.processor.getEngine (line).isLoaded());
+        EXPECT_FALSE (neverLoaded.processor.getEngine (line).isLoaded());
+    }
+
+    // Equal histories (silence) so far; now the same impulse into all three.
+    auto impulseThrough = [] (Switching& s)
+    {
+        juce::AudioBuffer<float> signal (2, 40 * block);
+        signal.clear();
+        signal.setSample (0, 0, 0.5f);
+        signal.setSample (1, 0, 0.5f);
+        render (s.processor, signal, block);
+        return signal;
+    };
+
+    const auto a = impulseThrough (switched), b = impulseThrough (neverLoaded), c = impulseThrough (coloured);
+    float worst = 0.0f, colour = 0.0f;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+        {
+            worst = juce::jmax (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+            colour = juce::jmax (colour, std::abs (a.getSample (ch, i) - c.getSample (ch, i)));
+        }
+
+    EXPECT_GT (a.getMagnitude (0, block, a.getNumSamples() - block), 0.01f);
+    EXPECT_LT (worst, 1.0e-6f);
+    EXPECT_GT (colour, 0.01f);
+}
+
+TEST (ModelSwitch, PreparationLoadsTheChosenModelWithoutASwitch)
+{
+    for (const int model : { 0, 1, 2 })
+    {
+        Switching switching (Loading::onModelThread, model);
+        juce::AudioBuffer<float> signal (2, block);
+        signal.clear();
+
+        EXPECT_EQ (switching.process (signal, 0), QuendalProcessor::switchIdle) << model;
+        EXPECT_EQ (switching.processor.getCurrentModel(), model);
+
+        for (int line = 0; line < 2; ++line)
+        {
+            const auto& engine = switching.processor.getEngine (line);
+            EXPECT_TRUE (engine.isLoaded()) << model;
+            EXPECT_EQ (engine.getIrNumSamples(), framesOf (model)) << model;
+            EXPECT_EQ (engine.getHeadBlockSize(), block);
+        }
+
+        // A new block size reloads, with partitions for it.
+        switching.processor.prepareToPlay (rate, 1024);
+        EXPECT_EQ (switching.processor.getEngine (0).getHeadBlockSize(), 1024) << model;
+        EXPECT_EQ (switching.processor.getEngine (1).getHeadBlockSize(), 1024) << model;
+    }
+}
+
+TEST (ModelSwitch, LineBsLevelFollowsTheModelItHoldsWhateverCameBefore)
+{
+    const struct { int prepared; std::vector<int> switches; float levelB; } cases[] = {
+        { 0, {}, 0.85f },     { 1, {}, 1.0f },        { 0, { 1 }, 1.0f },
+        { 0, { 2 }, 1.0f },   { 2, { 0 }, 0.85f },    { 0, { 1, 0 }, 0.85f },
+    };
+
+    for (const auto& c : cases)
+    {
+        Switching switching (Loading::onModelThread, c.prepared);
+
+        for (const int model : c.switches)
+        {
+            setModel (switching.processor, model);
+            ASSERT_TRUE (switching.runUntilIdle());
+        }
+
+        EXPECT_FLOAT_EQ (switching.processor.getEngine (0).getWetLevelTarget(), 1.0f);
+        EXPECT_FLOAT_EQ (switching.processor.getEngine (1).getWetLevelTarget(), c.levelB)
+            << "prepared with " << c.prepared << ", " << c.switches.size() << " switches";
+    }
+}
+
+TEST (ModelSwitch, DestroyingAProcessorWhileItsModelLoadsWaitsForTheLoad)
+{
+    // At 192 kHz the responses take longest to resample and partition.
+    for (int round = 0; round < 3; ++round)
+    {
+        auto processor = std::make_unique<QuendalProcessor>();
+        processor->prepareToPlay (192000.0, 64);
+        setModel (*processor, 1 + round % 2);
+
+        juce::AudioBuffer<float> signal (2, 64);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < 200 && processor->getModelSwitchState() != QuendalProcessor::switchLoading; ++b)
+        {
+            signal.clear();
+            processor->processBlock (signal, midi);
+        }
+
+        ASSERT_EQ (processor->getModelSwitchState(), QuendalProcessor::switchLoading);
+        processor.reset();
+    }
+}
+
+TEST (ModelSwitch, ALongBlockWithAResponseKeptFromAShorterPreparationIsConvolvedWhole)
+{
+    // Prepared for 256 with model 0, then for 8192 with "NA": the engines keep
+    // model 0, sized for 256, and get host blocks of 8192. They must sound as
+    // engines that loaded model 0 for 8192 do.
+    Switching kept (Loading::onModelThread, 0, 0), fresh (Loading::onModelThread, 3, 0);
+    setModel (kept.processor, 3);
+    setModel (fresh.processor, 0);
+    kept.processor.prepareToPlay (rate, 8192);
+    fresh.processor.prepareToPlay (rate, 8192);
+
+    ASSERT_TRUE (kept.processor.getEngine (0).isLoaded());
+    ASSERT_LT (kept.processor.getEngine (0).getWetBufferSize(), 8192);
+    ASSERT_GT (fresh.processor.getEngine (0).getWetBufferSize(), 8192);
+
+    auto actual = tone (64), expected = tone (64);
+    render (kept.processor, actual, 8192);
+    render (fresh.processor, expected, 8192);
+
+    float worst = 0.0f;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < actual.getNumSamples(); ++i)
+            worst = juce::jmax (worst, std::abs (actual.getSample (ch, i) - expected.getSample (ch, i)));
+
+    EXPECT_GT (expected.getMagnitude (0, 0, expected.getNumSamples()), 0.01f);
+    EXPECT_LT (worst, 1.0e-4f);
+}

@@ -47,7 +47,6 @@ wine_start()
 {
     local started=1
     wine_environment
-    mkdir -p "$root"
     exec 9> "$root/wine.lock"
     flock 9
 
@@ -79,6 +78,7 @@ case "$mode" in
     *) echo "usage: $0 [test|build|run EXE [ARGS...]]" >&2; exit 2 ;;
 esac
 
+start=$SECONDS
 bash "$repo/scripts/packages.sh" g++-mingw-w64-x86-64-posix libz-mingw-w64-dev lld wine64 dpkg-dev googletest
 
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$repo}
@@ -115,7 +115,8 @@ apt_sources()
     apt_options=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt/sources"
                  -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
                  -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root")
-    apt-get "${apt_options[@]}" -qq update
+    # An archive without source indexes is no reason to stop: the fetch below decides.
+    apt-get "${apt_options[@]}" -qq update || echo "Some source indexes could not be read; trying with the others" >&2
 }
 
 fetch_source()
@@ -212,7 +213,6 @@ wine_prefix()
 
 # --- Build and test ---------------------------------------------------------------
 
-start=$SECONDS
 build_dependencies
 wine_prefix
 
@@ -225,7 +225,7 @@ cmake -S "$repo" -B "$root/cmake" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQUENDAL_WINDOWS_PREFIX="$prefix" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/env;QUENDAL_WINDOWS_BUILD=$root;$repo/scripts/windows.sh;run" \
-    -DJUCE_DIR="$(dirname "$(find /usr/lib -path '*/cmake/JUCE-*/JUCEConfig.cmake' | sort -V | tail -n 1)")" \
+    -DJUCE_DIR="$(ls -d /usr/lib/*/cmake/JUCE-* | sort -V | tail -n 1)" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUENDAL_BUILD_TESTS=ON
 cmake --build "$root/cmake" --parallel "$jobs"
@@ -268,7 +268,7 @@ cp -r "$artefacts/VST3/Quendal.vst3" "$plugins/"
 "$triple-strip" --strip-debug -o "$plugins/Quendal.dll" "$vst2_library"
 
 # The CLAP plug-in is built wherever its target puts it, once there is one.
-clap=$(find "$root/cmake" -name Quendal.clap -type f -not -path "$plugins/*" | head -n 1)
+clap=$(find "$root/cmake" -name Quendal.clap -type f | head -n 1)
 if [ -n "$clap" ]; then
     check_imports "$clap"
     "$triple-strip" --strip-debug -o "$plugins/Quendal.clap" "$clap"

@@ -202,7 +202,7 @@ wine_prefix()
     wine_environment
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "Creating the Wine prefix $WINEPREFIX"
-        "$wine" wineboot --init > "$root/wineboot.log" 2>&1 || { cat "$root/wineboot.log" >&2; return 1; }
+        "$wine" wineboot --init < /dev/null > "$root/wineboot.log" 2>&1 || { cat "$root/wineboot.log" >&2; return 1; }
         "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >> "$root/wineboot.log" 2>&1
         # Crashes end the process instead of waiting for a debugger dialog nobody can see.
         "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /d 0 /f >> "$root/wineboot.log" 2>&1

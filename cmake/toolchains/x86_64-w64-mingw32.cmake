@@ -4,7 +4,8 @@
 #
 # QUENDAL_WINDOWS_PREFIX names the folder holding the libraries Debian ships for
 # Linux only (built for Windows by scripts/windows.sh); QUENDAL_MINGW_LINKER picks
-# the linker: "lld" (seconds) or "bfd", GNU ld (many minutes for JUCE programs).
+# the linker: "lld" (under a second a program) or "bfd", GNU ld (some twenty
+# seconds a JUCE program here, far longer in debug builds).
 
 set (CMAKE_SYSTEM_NAME Windows)
 set (CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -39,7 +40,15 @@ set (ENV{PKG_CONFIG_LIBDIR} "${QUENDAL_WINDOWS_PREFIX}/lib/pkgconfig:/usr/${QUEN
 set (ENV{PKG_CONFIG_PATH} "")
 set (ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
-set (QUENDAL_MINGW_LINK_FLAGS "-static -static-libgcc -static-libstdc++ -fuse-ld=${QUENDAL_MINGW_LINKER}")
+set (QUENDAL_MINGW_LINK_FLAGS "-static -static-libgcc -static-libstdc++")
 set (CMAKE_EXE_LINKER_FLAGS_INIT    "${QUENDAL_MINGW_LINK_FLAGS}")
 set (CMAKE_SHARED_LINKER_FLAGS_INIT "${QUENDAL_MINGW_LINK_FLAGS}")
 set (CMAKE_MODULE_LINKER_FLAGS_INIT "${QUENDAL_MINGW_LINK_FLAGS}")
+
+# The compiler's own link line, run by lld (see the launcher for why).
+if (QUENDAL_MINGW_LINKER STREQUAL "lld")
+    set (CMAKE_C_LINKER_LAUNCHER   "${CMAKE_CURRENT_LIST_DIR}/mingw-lld-link.sh")
+    set (CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/mingw-lld-link.sh")
+elseif (NOT QUENDAL_MINGW_LINKER STREQUAL "bfd")
+    message (FATAL_ERROR "QUENDAL_MINGW_LINKER must be lld or bfd, not ${QUENDAL_MINGW_LINKER}")
+endif()

@@ -21,10 +21,15 @@ set (QUENDAL_MINGW_LINKER lld CACHE STRING "Linker for the Windows build: lld or
 # Both variables must reach the compiler checks, which run in projects of their own.
 list (APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUENDAL_WINDOWS_PREFIX QUENDAL_MINGW_LINKER)
 
+# pkg-config reads the Windows side's package files only, never Linux's.
 set (CMAKE_FIND_ROOT_PATH /usr/${QUENDAL_MINGW_TRIPLE})
+set (ENV{PKG_CONFIG_LIBDIR} "/usr/${QUENDAL_MINGW_TRIPLE}/lib/pkgconfig")
 if (QUENDAL_WINDOWS_PREFIX)
     list (APPEND CMAKE_FIND_ROOT_PATH "${QUENDAL_WINDOWS_PREFIX}")
+    set (ENV{PKG_CONFIG_LIBDIR} "${QUENDAL_WINDOWS_PREFIX}/lib/pkgconfig:$ENV{PKG_CONFIG_LIBDIR}")
 endif()
+set (ENV{PKG_CONFIG_PATH} "")
+set (ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # Programs run here (juceaide, pkg-config); headers, libraries and packages come
 # from the Windows side only.
@@ -35,10 +40,6 @@ set (CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Import libraries of DLLs would make the programs depend on those DLLs.
 set (CMAKE_FIND_LIBRARY_SUFFIXES .a)
-
-set (ENV{PKG_CONFIG_LIBDIR} "${QUENDAL_WINDOWS_PREFIX}/lib/pkgconfig:/usr/${QUENDAL_MINGW_TRIPLE}/lib/pkgconfig")
-set (ENV{PKG_CONFIG_PATH} "")
-set (ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 set (QUENDAL_MINGW_LINK_FLAGS "-static -static-libgcc -static-libstdc++")
 set (CMAKE_EXE_LINKER_FLAGS_INIT    "${QUENDAL_MINGW_LINK_FLAGS}")

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything, tests included, and runs every test.
+# Builds everything, tests included, and runs every test: on Linux, then the
+# cross-built Windows plug-ins and tests under Wine (scripts/windows.sh).
+# QUENDAL_JOBS sets the build's parallelism (default: every core);
+# QUENDAL_WINDOWS=0 leaves the Windows step out of a local run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/packages.sh
 
 build=build/test
-jobs=$(nproc)
+jobs=${QUENDAL_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDAL_BUILD_TESTS=ON -DQUENDAL_BUILD_BENCHMARKS=ON
 cmake --build "$build" --parallel "$jobs"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
+
+if [ "${QUENDAL_WINDOWS:-1}" != 0 ]; then
+    QUENDAL_JOBS=$jobs bash scripts/windows.sh
+fi

@@ -108,8 +108,7 @@ juce::File SettingsStore::getPresetsFolder() const
 
 juce::String SettingsStore::settingsFilePath (const Document& document) const
 {
-    const auto folder = getSettingsFolder();
-    return folder == juce::File() ? juce::String() : folder.getFullPathName() + "/" + document.fileName;
+    return fileInFolder (getSettingsFolder(), document.fileName);
 }
 
 juce::String SettingsStore::getGlobalSettingsFile() const
@@ -124,8 +123,14 @@ juce::String SettingsStore::getProductSettingsFile() const
 
 juce::String SettingsStore::getNotificationsCacheFile() const
 {
-    const auto folder = getNewsFolder();
-    return folder == juce::File() ? juce::String() : folder.getFullPathName() + "/" + productName + ".kvn";
+    return fileInFolder (getNewsFolder(), productName + ".kvn");
+}
+
+juce::String SettingsStore::fileInFolder (const juce::File& folder, const juce::String& fileName)
+{
+    // Joined as text, then made a file, so that the path carries the system's own
+    // separators (on Windows a bare "/" would otherwise stay in the middle of it).
+    return folder == juce::File() ? juce::String() : juce::File (folder.getFullPathName() + "/" + fileName).getFullPathName();
 }
 
 juce::File SettingsStore::resolveDataFolder (const juce::File& folder)

@@ -101,6 +101,7 @@ private:
 
     juce::File folderBelowBase (const juce::String& relativePath) const;
     juce::String settingsFilePath (const Document&) const;
+    static juce::String fileInFolder (const juce::File& folder, const juce::String& fileName);
     juce::XmlElement& load (Document&);
     juce::XmlElement& element (Document&);
     juce::XmlElement& elementToChange (Document&, const juce::String& key);

@@ -8,7 +8,9 @@
 #include <juce_core/juce_core.h>
 #include <cstdlib>
 
-#if ! JUCE_WINDOWS
+#if JUCE_WINDOWS
+ #include <direct.h>
+#else
  #include <sys/stat.h>
 #endif
 
@@ -88,7 +90,7 @@ namespace testing_support
                 const auto candidate = temp.getChildFile ("quendal-test-root-" + juce::String::toHexString (random.nextInt64()));
 
                #if JUCE_WINDOWS
-                if (! candidate.exists() && candidate.createDirectory())
+                if (::_wmkdir (candidate.getFullPathName().toWideCharPointer()) == 0)
                     return candidate;
                #else
                 if (::mkdir (candidate.getFullPathName().toRawUTF8(), 0700) == 0)

@@ -2,6 +2,7 @@
 #include "core/notifications/PluginNotifications.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestDataRoot.h"
+#include "support/WineSkip.h"
 
 using ostrel::PluginNotifications;
 
@@ -176,6 +177,10 @@ TEST_F (NotificationFixture, SwitchedOffOrWithoutAServerNothingIsFetched)
 
 TEST_F (NotificationFixture, ClosingNeverHangsOnAStalledServer)
 {
+    // Windows' WinINet returns from a blocked request once another thread closes its
+    // handle, which is how the service breaks a fetch off; Wine's waits on.
+    QUENDAL_SKIP_UNDER_WINE ("Wine 8's WinINet does not break off a blocked request when its handle is closed");
+
     LocalHttpServer server (200, {}, LocalHttpServer::Mode::stall);
     configure (server.getLocation());
 

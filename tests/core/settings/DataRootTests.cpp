@@ -26,6 +26,37 @@ TEST (DataRoot, PosixRootIsTheUsersDataFolderAndNeverTheFilesystemRoot)
 }
 #endif
 
+#if JUCE_WINDOWS
+TEST (DataRoot, WindowsRootIsTheShellsCommonDocumentsFolder)
+{
+    const testing_support::ScopedEnvironment noOverride (DataRoot::overrideVariable, {});
+
+    // JUCE asks the shell for the same folder by a path of its own.
+    const auto shared = juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory);
+    ASSERT_NE (shared, juce::File());
+    EXPECT_TRUE (shared.isDirectory()) << shared.getFullPathName();
+
+    EXPECT_EQ (DataRoot::platformFolder(), shared);
+    EXPECT_EQ (DataRoot::get(), shared);
+}
+
+TEST (DataRoot, WindowsDrivesAndRelativePathsAreNoRoot)
+{
+    struct Case { const char* path; const char* expected; };
+
+    const Case cases[] = {
+        { "C:\\Data\\Kv",  "C:\\Data\\Kv" },
+        { "C:/Data/Kv",    "C:\\Data\\Kv" },
+        { "C:\\",          "" },
+        { "D:\\",          "" },
+        { "Data\\Kv",      "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (DataRoot::usableRoot (c.path).getFullPathName(), juce::String (c.expected)) << c.path;
+}
+#endif
+
 TEST (DataRoot, TheOverrideWinsOnlyWithAnAbsolutePathBelowTheRoot)
 {
     const testing_support::TestDataRoot scope;

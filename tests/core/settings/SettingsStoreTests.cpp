@@ -2,11 +2,32 @@
 #include "core/settings/SettingsKeys.h"
 #include "core/settings/SettingsStore.h"
 #include "support/TestDataRoot.h"
+#include "support/WineSkip.h"
 
 using ostrel::SettingsStore;
 
 namespace
 {
+    /** A symbolic link to a folder, as a user would make one. JUCE makes links on
+        Windows only when built with MSVC, so there the system is asked directly. */
+    bool makeFolderLink (const juce::File& target, const juce::File& link)
+    {
+       #if JUCE_WINDOWS
+        using CreateLink = unsigned char (__stdcall*) (const wchar_t*, const wchar_t*, unsigned long);
+        constexpr unsigned long directoryLink = 0x1, withoutPrivilege = 0x2;
+
+        juce::DynamicLibrary kernel ("kernel32.dll");
+        const auto create = reinterpret_cast<CreateLink> (kernel.getFunction ("CreateSymbolicLinkW"));
+
+        return create != nullptr
+            && create (link.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(),
+                       directoryLink | withoutPrivilege) != 0
+            && link.isSymbolicLink();
+       #else
+        return target.createSymbolicLink (link, false);
+       #endif
+    }
+
     class SettingsStoreTest : public ::testing::Test
     {
     protected:
@@ -163,9 +184,17 @@ TEST_F (SettingsStoreTest, TheServerKeyIsEmptyAndUnwrittenUntilSet)
 
 TEST_F (SettingsStoreTest, ALinkedBaseFolderLeadsToItsTarget)
 {
+    QUENDAL_SKIP_UNDER_WINE ("Wine 8 answers CreateSymbolicLinkW with success but makes no link");
+
     const auto target = root.getFolder().getChildFile ("elsewhere");
     ASSERT_TRUE (target.createDirectory());
-    ASSERT_TRUE (target.createSymbolicLink (root.getFolder().getChildFile ("Kelvaro"), false));
+
+   #if JUCE_WINDOWS
+    if (! makeFolderLink (target, root.getFolder().getChildFile ("Kelvaro")))
+        GTEST_SKIP() << "Windows lets only administrators, or anyone in Developer Mode, make symbolic links";
+   #else
+    ASSERT_TRUE (makeFolderLink (target, root.getFolder().getChildFile ("Kelvaro")));
+   #endif
 
     store.setProductInt (ostrel::SettingsKeys::panel, 1);
     ASSERT_TRUE (store.saveProductStore());

@@ -389,7 +389,7 @@ TEST_F (ClapLayer, AScalableEditorResizesWithinItsConstraints)
     auto& probe = start<ProbeProcessor> (true);
     auto* gui = host.extension<clap::PluginGui> (clap::extension::gui);
     const auto* plugin = host.getPlugin();
-    ASSERT_TRUE (gui->create (plugin, "x11", false));
+    ASSERT_TRUE (gui->create (plugin, clap_test::nativeGuiApi, false));
 
     uint32_t w = 0, h = 0;
     ASSERT_TRUE (gui->getSize (plugin, &w, &h));

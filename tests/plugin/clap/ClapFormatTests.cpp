@@ -6,7 +6,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "ClapTestHost.h"
-#include "X11TestWindow.h"
+#if QUENDAL_X11_TEST_WINDOW
+ #include "X11TestWindow.h"
+#endif
 
 namespace
 {
@@ -744,24 +746,24 @@ TEST_F (ClapPlugin, CreatesAndSizesTheEditorWithoutShowingIt)
     auto* gui = host.extension<clap::PluginGui> (clap::extension::gui);
     ASSERT_NE (gui, nullptr);
 
-    EXPECT_TRUE (gui->isApiSupported (host.getPlugin(), "x11", false));
-    EXPECT_FALSE (gui->isApiSupported (host.getPlugin(), "x11", true));
+    EXPECT_TRUE (gui->isApiSupported (host.getPlugin(), clap_test::nativeGuiApi, false));
+    EXPECT_FALSE (gui->isApiSupported (host.getPlugin(), clap_test::nativeGuiApi, true));
     EXPECT_FALSE (gui->isApiSupported (host.getPlugin(), "win32", false));
 
     const char* api = nullptr;
     bool floating = true;
     ASSERT_TRUE (gui->getPreferredApi (host.getPlugin(), &api, &floating));
-    EXPECT_STREQ (api, "x11");
+    EXPECT_STREQ (api, clap_test::nativeGuiApi);
     EXPECT_FALSE (floating);
 
     uint32_t w = 0, h = 0;
     EXPECT_FALSE (gui->getSize (host.getPlugin(), &w, &h));
-    EXPECT_FALSE (gui->create (host.getPlugin(), "x11", true));
+    EXPECT_FALSE (gui->create (host.getPlugin(), clap_test::nativeGuiApi, true));
 
     for (int round = 0; round < 2; ++round)
     {
-        ASSERT_TRUE (gui->create (host.getPlugin(), "x11", false));
-        EXPECT_FALSE (gui->create (host.getPlugin(), "x11", false));
+        ASSERT_TRUE (gui->create (host.getPlugin(), clap_test::nativeGuiApi, false));
+        EXPECT_FALSE (gui->create (host.getPlugin(), clap_test::nativeGuiApi, false));
 
         ASSERT_TRUE (gui->getSize (host.getPlugin(), &w, &h));
         EXPECT_EQ (w, 1000u);
@@ -779,6 +781,7 @@ TEST_F (ClapPlugin, CreatesAndSizesTheEditorWithoutShowingIt)
     }
 }
 
+#if QUENDAL_X11_TEST_WINDOW
 TEST_F (ClapPlugin, EmbedsTheEditorInAHostX11Window)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -815,3 +818,4 @@ TEST_F (ClapPlugin, EmbedsTheEditorInAHostX11Window)
     frame->sync();
     EXPECT_EQ (frame->childCount(), 0);
 }
+#endif

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <dlfcn.h>
-#include <poll.h>
+#if defined (_WIN32)
+ #include <windows.h>
+#else
+ #include <dlfcn.h>
+ #include <poll.h>
+#endif
 
 namespace clap_test
 {
@@ -12,6 +16,17 @@ namespace clap_test
 //==============================================================================
 Module::Module (const std::string& path)
 {
+   #if defined (_WIN32)
+    handle = (void*) ::LoadLibraryA (path.c_str());
+
+    if (handle == nullptr)
+    {
+        error = "LoadLibrary failed with error " + std::to_string ((unsigned long) ::GetLastError());
+        return;
+    }
+
+    entry = reinterpret_cast<const clap::PluginEntry*> (::GetProcAddress ((HMODULE) handle, clap::entrySymbol));
+   #else
     handle = ::dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
 
     if (handle == nullptr)
@@ -22,6 +37,7 @@ Module::Module (const std::string& path)
     }
 
     entry = static_cast<const clap::PluginEntry*> (::dlsym (handle, clap::entrySymbol));
+   #endif
 
     if (entry == nullptr)
     {
@@ -49,7 +65,13 @@ Module::~Module()
         entry->deinit();
 
     if (handle != nullptr)
+    {
+       #if defined (_WIN32)
+        ::FreeLibrary ((HMODULE) handle);
+       #else
         ::dlclose (handle);
+       #endif
+    }
 }
 
 //==============================================================================
@@ -403,6 +425,7 @@ void Host::pumpMainThread()
     if (plugin == nullptr)
         return;
 
+   #if ! defined (_WIN32)
     if (! descriptors.empty())
     {
         if (auto* fdSupport = extension<clap::PluginPosixFdSupport> (clap::extension::posixFdSupport))
@@ -418,6 +441,7 @@ void Host::pumpMainThread()
                         fdSupport->onFd (plugin, p.fd, clap::posixFdFlag::read);
         }
     }
+   #endif
 
     if (! timers.empty())
         if (auto* timerSupport = extension<clap::PluginTimerSupport> (clap::extension::timerSupport))

@@ -21,6 +21,14 @@
 namespace clap_test
 {
 
+/** The window system a host on this platform embeds editors with. */
+#if defined (_WIN32)
+constexpr const char* nativeGuiApi = "win32";
+#else
+constexpr const char* nativeGuiApi = "x11";
+#endif
+
+
 /** A CLAP module opened with the dynamic loader, its entry initialised. */
 class Module
 {

@@ -220,7 +220,12 @@ bool ConvolverEngine::install (const juce::AudioBuffer<float>& response, double 
     }
 
     hostSampleRate = newHostSampleRate;
-    rebuildState.store (-1, std::memory_order_release);
+
+    // A rebuild thread waiting for this load goes on from the new response once it
+    // has the engine, and the output stays faded out until it is done.
+    if (! isThreadRunning())
+        rebuildState.store (-1, std::memory_order_release);
+
     fadeStep.store (1.0f / ((float) newHostSampleRate * rebuildFadeSeconds), std::memory_order_release);
 
     irNumChannels = numChannels;
@@ -317,7 +322,11 @@ void ConvolverEngine::processBlock (juce::AudioBuffer<float>& buffer, int numSam
     numSamples = juce::jmin (numSamples, buffer.getNumSamples());
     runRebuildSteps();
 
-    if (loaded.load (std::memory_order_acquire) && rebuildDone.load (std::memory_order_acquire)
+    // While the rebuild thread may be replacing the convolvers they are left alone,
+    // even when a load in between has set rebuildDone; the output is faded out then anyway.
+    const bool rebuilding = rebuildState.load (std::memory_order_acquire) == 2;
+
+    if (! rebuilding && loaded.load (std::memory_order_acquire) && rebuildDone.load (std::memory_order_acquire)
         && left->isReady() && right->isReady())
     {
         takePendingWetLevel();
@@ -351,7 +360,7 @@ void ConvolverEngine::runRebuildSteps() noexcept
             // never waits for it, a later one goes on once it has.
             if (isThreadRunning())
             {
-                signalThreadShouldExit();
+                rebuildAbortRequested.store (true, std::memory_order_release);
                 return;
             }
 
@@ -368,6 +377,7 @@ void ConvolverEngine::runRebuildSteps() noexcept
             rebuildDone.store (false, std::memory_order_release);
             timerTicks.store (0, std::memory_order_relaxed);
             rebuildState.store (2, std::memory_order_release);
+            rebuildAbortRequested.store (false, std::memory_order_release);
 
             if (! startThread (juce::Thread::Priority::highest))
                 rebuildDone.store (true, std::memory_order_release);
@@ -413,8 +423,9 @@ void ConvolverEngine::runCountdown (int numSamples) noexcept
 
     if (isThreadRunning())
     {
-        // Never a blocking stop here: the thread is asked to end and the rebuild tried again later.
-        signalThreadShouldExit();
+        // Never a blocking stop here (nor the thread's own exit signal, which locks):
+        // the rebuild is asked to end and tried again later.
+        rebuildAbortRequested.store (true, std::memory_order_release);
         rebuildCountdown.store ((int) (hostSampleRate * countdownRetrySeconds), std::memory_order_release);
         return;
     }
@@ -509,17 +520,22 @@ void ConvolverEngine::run()
         rebuildFromParameters();
 }
 
+bool ConvolverEngine::stopRequested() const
+{
+    return threadShouldExit() || rebuildAbortRequested.load (std::memory_order_acquire);
+}
+
 bool ConvolverEngine::rebuildShouldStop()
 {
     rebuildCheckpoint();
-    return threadShouldExit() || rebuildAbortRequested.load (std::memory_order_acquire);
+    return stopRequested();
 }
 
 void ConvolverEngine::abortRebuild() noexcept
 {
     // A running rebuild frees the engine itself; releasing its flag from here
     // would let a load replace the convolvers while the rebuild still builds.
-    if (rebuildActive.load (std::memory_order_acquire))
+    if (rebuildActive.load (std::memory_order_acquire) || isThreadRunning())
     {
         rebuildAbortRequested.store (true, std::memory_order_release);
         return;
@@ -532,6 +548,7 @@ void ConvolverEngine::endRebuildEarly (bool holdsBusy) noexcept
 {
     if (holdsBusy)
     {
+        rebuildAbortRequested.store (false, std::memory_order_release);
         rebuildActive.store (false, std::memory_order_release);
         rebuildDone.store (true, std::memory_order_release);
         releaseBusy();
@@ -556,13 +573,15 @@ void ConvolverEngine::rebuildFromParameters()
         if (wait > 0)
             waitOneInterval();
 
+        if (stopRequested())
+            break;
+
         holdsBusy = tryTakeBusy();
     }
 
     if (! holdsBusy)
         return endRebuildEarly (false);
 
-    rebuildAbortRequested.store (false, std::memory_order_release);
     rebuildActive.store (true, std::memory_order_release);
     rebuildDone.store (false, std::memory_order_release);
 
@@ -718,6 +737,7 @@ void ConvolverEngine::rebuildFromParameters()
     }
 
     loaded.store (true, std::memory_order_release);
+    rebuildAbortRequested.store (false, std::memory_order_release);
     rebuildActive.store (false, std::memory_order_release);
     rebuildDone.store (true, std::memory_order_release);
     releaseBusy();

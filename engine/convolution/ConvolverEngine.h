@@ -198,6 +198,7 @@ protected:
 private:
     class BusyScope;
 
+    bool stopRequested() const;
     bool rebuildShouldStop();
     void endRebuildEarly (bool holdsBusy) noexcept;
     void runRebuildSteps() noexcept;

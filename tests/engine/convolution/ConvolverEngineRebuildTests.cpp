@@ -570,7 +570,9 @@ TEST (ConvolverEngineRebuildConcurrency, ACountdownNeverWaitsForARunningRebuildT
 {
     PausingEngine engine (2);
     EnableSwitch enable;
-    loadAtHostRate (engine, indexRamp (64));
+    const auto response = indexRamp (64);
+    loadAtHostRate (engine, response);
+    engine.invert = true;
     engine.setRebuildCountdown (0);
 
     for (int i = 0; i < 20 && engine.getRebuildState() != 2; ++i)
@@ -589,14 +591,33 @@ TEST (ConvolverEngineRebuildConcurrency, ACountdownNeverWaitsForARunningRebuildT
     engine.processBlock (silence, block, enable.parameter);
 
     EXPECT_TRUE (engine.isThreadRunning());
-    EXPECT_TRUE (engine.threadShouldExit());
     EXPECT_EQ (engine.getRebuildCountdown(), (int) (rate * 1.5));
 
+    // The held rebuild was asked to end: it gives up and the old response stays.
     engine.letGo();
     engine.setRebuildCountdown (ConvolverEngine::countdownOff);
     ASSERT_TRUE (processUntilIdle (engine, enable));
     EXPECT_FALSE (engine.isBusy());
     EXPECT_TRUE (engine.isLoaded());
+
+    const auto answer = impulseAnswer (engine, enable);
+
+    for (int i = 0; i < 64; ++i)
+        ASSERT_NEAR (answer.getSample (0, i), response.getSample (0, i), 1.0e-3f) << i;
+}
+
+TEST (ConvolverEngineRebuild, TheTimerAsksForARebuildOnItsThirdTickWhenIdle)
+{
+    ConvolverEngine engine;
+    engine.timerCallback();
+    engine.timerCallback();
+    EXPECT_EQ (engine.getRebuildState(), -1);
+    engine.timerCallback();
+    EXPECT_EQ (engine.getRebuildState(), 0);
+
+    // While a rebuild is under way the timer keeps waiting, one tick at a time.
+    engine.timerCallback();
+    EXPECT_EQ (engine.getRebuildState(), 0);
 }
 
 TEST (ConvolverEngineRebuild, ARebuildThatFindsTheEngineBusyLeavesTheFlagToItsHolder)

@@ -85,12 +85,15 @@ public:
     /** Replaces the first n samples of channels 0 and 1 by
         in + (wet level x convolved - in) x enable ramp, in place. Without a ready
         response the buffer passes untouched and neither ramp moves. Blocks longer
-        than the prepared size are convolved in pieces. Audio thread; allocates
-        nothing. */
+        than the prepared size are convolved in pieces. Also runs the rebuild steps,
+        at most one step a block, and fades the whole buffer out and in around a
+        rebuild; with no rebuild under way it adds nothing. Audio thread; allocates
+        nothing (starting the rebuild thread aside). */
     void processBlock (juce::AudioBuffer<float>& buffer, int numSamples, OstrelParameterBool& enable) noexcept;
 
-    /** Clears the convolvers' signal history and keeps the response. Does nothing
-        while not loaded, or while a load holds the engine (its new convolvers start
+    /** Clears the convolvers' signal history and keeps the response, and drops a
+        rebuild that has not started its thread. Does nothing while not loaded, or
+        while a load or a rebuild holds the engine (its new convolvers start
         without history). Not while processBlock() runs on another thread. */
     void reset() noexcept;
 

@@ -159,33 +159,39 @@ void loadAtHostRate (ConvolverEngine& engine, const juce::AudioBuffer<float>& re
 //==============================================================================
 TEST (ConvolverEngineRebuild, DefaultParametersRebuildTheLoadedResponseBitForBit)
 {
-    // At another rate than the host's, so that the rebuild resamples like the load did.
-    const auto response = stereoNoise (3000, 11);
-    ConvolverEngine engine, reference;
-    ASSERT_TRUE (engine.prepareImpulseResponse (response, 44100.0, rate, block, -1.0f));
-    ASSERT_TRUE (reference.prepareImpulseResponse (response, 44100.0, rate, block, -1.0f));
-    const auto loaded = engine.getResampledImpulseResponse();
-
-    engine.rebuildFromParameters();
-
-    EXPECT_TRUE (engine.isLoaded());
-    EXPECT_TRUE (engine.isRebuildDone());
-    EXPECT_FALSE (engine.isBusy());
-    expectBuffersEqual (engine.getResampledImpulseResponse(), loaded, "rebuilt response");
-
-    EnableSwitch enableA, enableB;
-    auto a = stereoNoise (4 * block, 5);
-    auto b = a;
-
-    for (int start = 0; start < a.getNumSamples(); start += block)
+    for (const int numChannels : { 2, 1 })
     {
-        juce::AudioBuffer<float> pa (a.getArrayOfWritePointers(), 2, start, block);
-        juce::AudioBuffer<float> pb (b.getArrayOfWritePointers(), 2, start, block);
-        engine.processBlock (pa, block, enableA.parameter);
-        reference.processBlock (pb, block, enableB.parameter);
-    }
+        SCOPED_TRACE (numChannels);
 
-    expectBuffersEqual (a, b, "convolved signal");
+        // At another rate than the host's, so that the rebuild resamples like the load did.
+        auto response = stereoNoise (3000, 11);
+        response.setSize (numChannels, 3000, true);
+        ConvolverEngine engine, reference;
+        ASSERT_TRUE (engine.prepareImpulseResponse (response, 44100.0, rate, block, -1.0f));
+        ASSERT_TRUE (reference.prepareImpulseResponse (response, 44100.0, rate, block, -1.0f));
+        const auto loaded = engine.getResampledImpulseResponse();
+
+        engine.rebuildFromParameters();
+
+        EXPECT_TRUE (engine.isLoaded());
+        EXPECT_TRUE (engine.isRebuildDone());
+        EXPECT_FALSE (engine.isBusy());
+        expectBuffersEqual (engine.getResampledImpulseResponse(), loaded, "rebuilt response");
+
+        EnableSwitch enableA, enableB;
+        auto a = stereoNoise (4 * block, 5);
+        auto b = a;
+
+        for (int start = 0; start < a.getNumSamples(); start += block)
+        {
+            juce::AudioBuffer<float> pa (a.getArrayOfWritePointers(), 2, start, block);
+            juce::AudioBuffer<float> pb (b.getArrayOfWritePointers(), 2, start, block);
+            engine.processBlock (pa, block, enableA.parameter);
+            reference.processBlock (pb, block, enableB.parameter);
+        }
+
+        expectBuffersEqual (a, b, "convolved signal");
+    }
 }
 
 TEST (ConvolverEngineRebuild, TrimKeepsTheWindowAndNeverLessThanAFewSamples)
@@ -355,6 +361,33 @@ TEST (ConvolverEngineRebuild, FilterTypesPickTheModeAndTheNumberInSeries)
         SCOPED_TRACE (c.type);
         expectBuffersEqual (engine.getResampledImpulseResponse(), expected, "filtered");
     }
+
+    // A mono response runs through each filter once per sample, on channel 0 alone.
+    ConvolverEngine engine;
+    auto mono = response;
+    mono.setSize (1, mono.getNumSamples(), true);
+    loadAtHostRate (engine, mono);
+    engine.filterOn = true;
+    engine.filterType = 3;
+    engine.filterCutoff = 1000.0f;
+    engine.rebuildFromParameters();
+
+    F filters[2];
+
+    for (auto& f : filters)
+    {
+        f.setSampleRate (rate);
+        f.setType (F::highPass);
+        f.reset();
+        f.setCutoff (1000.0f);
+        f.setResonance (0.707f);
+        f.updateCoefficients();
+    }
+
+    for (int i = 0; i < mono.getNumSamples(); ++i)
+        mono.setSample (0, i, filters[1].processSample (filters[0].processSample (mono.getSample (0, i), 0), 0));
+
+    expectBuffersEqual (engine.getResampledImpulseResponse(), mono, "mono, filtered");
 }
 
 TEST (ConvolverEngineRebuild, AnEmptyEngineRebuildsNothing)

@@ -1,4 +1,5 @@
 #include "PluginNotifications.h"
+#include "../files/SafeFile.h"
 
 namespace ostrel
 {
@@ -139,18 +140,22 @@ void PluginNotifications::run()
 {
     const auto reply = fetchReply();
 
-    if (reply.isEmpty() || threadShouldExit() || reply.contains ("error"))
+    if (threadShouldExit() || ! isFeedReply (reply))
         return;
+
+    if (SafeFile::replaceWithText (juce::File (cachePath), reply, "\r\n"))
+        parseCache();
+}
+
+bool PluginNotifications::isFeedReply (const juce::String& reply)
+{
+    if (reply.isEmpty() || reply.contains ("error"))
+        return false;
 
     // Only a feed replaces the cache: a captive portal's or a proxy's page must not
     // wipe the last good reply.
     const auto feed = juce::XmlDocument::parse (reply);
-
-    if (feed == nullptr || ! feed->getTagName().equalsIgnoreCase (feedRootTag))
-        return;
-
-    if (juce::File (cachePath).replaceWithText (reply))
-        parseCache();
+    return feed != nullptr && feed->getTagName().equalsIgnoreCase (feedRootTag);
 }
 
 juce::String PluginNotifications::fetchReply()
@@ -200,7 +205,14 @@ juce::String PluginNotifications::fetchReply()
 
 void PluginNotifications::parseCache()
 {
-    const auto feed = juce::XmlDocument::parse (juce::File (cachePath));
+    takeFeed (cachePath.isEmpty() ? juce::String() : juce::File (cachePath).loadFileAsString());
+}
+
+void PluginNotifications::takeFeed (const juce::String& feedText)
+{
+    // Parsed as text, never as a file: the feed comes from the network, and a
+    // document read from a file may pull in other files that it names.
+    const auto feed = juce::XmlDocument::parse (feedText);
 
     const std::lock_guard<std::mutex> guard (lock);
     entries.clear();

@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 #include "DataRoot.h"
+#include "../files/SafeFile.h"
 
 namespace ostrel
 {
@@ -223,7 +224,9 @@ bool SettingsStore::save (Document& document)
         document.fileUnreadable = false;
     }
 
-    return document.element->writeTo (file);
+    // Whatever stops the write half-way (a full disk, a folder that can't be
+    // written), the file keeps the settings it had.
+    return SafeFile::replaceWithText (file, document.element->toString());
 }
 
 juce::XmlElement& SettingsStore::loadGlobalStore()   { return load (global); }

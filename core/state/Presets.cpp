@@ -1,5 +1,6 @@
 #include "Presets.h"
 #include "StateXml.h"
+#include "../files/SafeFile.h"
 #include "../parameters/OstrelParameterBool.h"
 #include "../parameters/OstrelParameterChoice.h"
 #include "../parameters/OstrelParameterFloat.h"
@@ -88,12 +89,13 @@ juce::String savePresetFile (OstrelProcessor& processor, const juce::File& file)
     const auto element = StateXml::create (processor);
     const bool usable = file != juce::File() && ! file.isDirectory();
 
-    if (usable && ! file.existsAsFile())
-        file.create();
+    if (usable)
+        file.getParentDirectory().createDirectory();
 
-    // An older preset at this path would pass the check on its own, so the
-    // write itself has to have worked too. A folder is never replaced.
-    const bool written = usable && element->writeTo (file);
+    // An interrupted write leaves an older preset at this path whole; that preset
+    // would pass the check on its own, so the write itself has to have worked
+    // too. A folder is never replaced.
+    const bool written = usable && SafeFile::replaceWithText (file, element->toString());
 
     if (written && passesSignature (file, saveSignature()))
         return {};

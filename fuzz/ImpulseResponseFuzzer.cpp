@@ -1,0 +1,53 @@
+// Impulse-response data, read the way the convolution engine reads a response held
+// in memory: a format manager with WAV (the default), AIFF and Ogg Vorbis, a reader
+// over a memory stream, and the whole file read into a buffer. Whatever the bytes
+// claim, the reader must stay inside them.
+
+#include "FuzzSupport.h"
+
+namespace
+{
+    // A response longer than this is refused, as no real one comes near it
+    // (ten seconds at 192 kHz).
+    constexpr juce::int64 maxSamples = 10 * 192000;
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fuzzing::setUp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static juce::AudioFormatManager& formats = *[]
+    {
+        auto* m = new juce::AudioFormatManager();
+        m->registerFormat (new juce::WavAudioFormat(), true);
+        m->registerFormat (new juce::AiffAudioFormat(), false);
+        m->registerFormat (new juce::OggVorbisAudioFormat(), false);
+        return m;
+    }();
+
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (data, size, false)));
+
+    if (reader == nullptr)
+        return 0;
+
+    const auto length = reader->lengthInSamples;
+    const auto channels = (int) reader->numChannels;
+
+    if (length <= 0 || length > maxSamples || channels <= 0 || channels > 64)
+        return 0;
+
+    juce::AudioBuffer<float> buffer (channels, (int) length);
+    buffer.clear();
+    reader->read (&buffer, 0, (int) length, 0, true, channels > 1);
+
+    // And once more from the middle, as a seek would.
+    const int start = (int) (length / 2);
+    juce::AudioBuffer<float> tail (channels, (int) length - start);
+    reader->read (&tail, 0, tail.getNumSamples(), start, true, channels > 1);
+    return 0;
+}

@@ -7,6 +7,32 @@
 
 namespace
 {
+    /** JUCE's WAV reader names each channel of an extensible file past the mask's
+        speakers as one more discrete channel, counting up through its channel-type
+        enum and past its end for a few hundred channels (undefined behaviour), so
+        such a header never reaches it. No response has more than two channels; the
+        engine needs the same gate in front of the reader for data from outside. */
+    bool declaresTooManyChannels (const uint8_t* data, size_t size)
+    {
+        if (size < 12 || (std::memcmp (data, "RIFF", 4) != 0 && std::memcmp (data, "RF64", 4) != 0) || std::memcmp (data + 8, "WAVE", 4) != 0)
+            return false;
+
+        for (size_t pos = 12; pos + 8 <= size;)
+        {
+            const auto chunkSize = (size_t) juce::ByteOrder::littleEndianInt (data + pos + 4);
+
+            if (std::memcmp (data + pos, "fmt ", 4) == 0 && pos + 12 <= size)
+                return juce::ByteOrder::littleEndianShort (data + pos + 10) > 64;
+
+            if (chunkSize > size)
+                return false;
+
+            pos += 8 + chunkSize + (chunkSize & 1);
+        }
+
+        return false;
+    }
+
     // A response longer than this is refused, as no real one comes near it
     // (ten seconds at 192 kHz).
     constexpr juce::int64 maxSamples = 10 * 192000;
@@ -28,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         m->registerFormat (new juce::OggVorbisAudioFormat(), false);
         return m;
     }();
+
+    if (declaresTooManyChannels (data, size))
+        return 0;
 
     std::unique_ptr<juce::AudioFormatReader> reader (
         formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (data, size, false)));

@@ -1,7 +1,9 @@
 // The notification feed as a server (or whatever answers in its place) may send
-// it: the reply check that guards the cache, and the parse into the entry list.
+// it: the bytes turned into text as the fetch does, the reply check that guards
+// the cache, and the parse into the entry list.
 
 #include "FuzzSupport.h"
+#include "core/files/Utf8.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -16,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     static Service service ("Quendal1");
 
-    const auto text = fuzzing::textOf (data, size);
+    bool valid = false;
+    const auto text = ostrel::Utf8::decode (data, size, valid);
     const bool accepted = Service::isFeedReply (text);
 
     service.takeFeed (text);

@@ -1,5 +1,6 @@
 #include "PluginNotifications.h"
 #include "../files/SafeFile.h"
+#include "../files/OutsideXml.h"
 
 namespace ostrel
 {
@@ -149,12 +150,12 @@ void PluginNotifications::run()
 
 bool PluginNotifications::isFeedReply (const juce::String& reply)
 {
-    if (reply.isEmpty() || reply.contains ("error"))
+    if (reply.isEmpty() || ! OutsideXml::isSafeToParse (reply) || reply.contains ("error"))
         return false;
 
     // Only a feed replaces the cache: a captive portal's or a proxy's page must not
     // wipe the last good reply.
-    const auto feed = juce::XmlDocument::parse (reply);
+    const auto feed = OutsideXml::parse (reply);
     return feed != nullptr && feed->getTagName().equalsIgnoreCase (feedRootTag);
 }
 
@@ -200,19 +201,26 @@ juce::String PluginNotifications::fetchReply()
         activeStream = nullptr;
     }
 
-    return complete ? body.toUTF8() : juce::String();
+    bool valid = false;
+    const auto text = complete ? Utf8::decode (body.getData(), body.getDataSize(), valid) : juce::String();
+    return valid ? text : juce::String();
 }
 
 void PluginNotifications::parseCache()
 {
-    takeFeed (cachePath.isEmpty() ? juce::String() : juce::File (cachePath).loadFileAsString());
+    juce::String text;
+
+    if (cachePath.isEmpty() || ! Utf8::readFile (juce::File (cachePath), text))
+        text = {};
+
+    takeFeed (text);
 }
 
 void PluginNotifications::takeFeed (const juce::String& feedText)
 {
     // Parsed as text, never as a file: the feed comes from the network, and a
     // document read from a file may pull in other files that it names.
-    const auto feed = juce::XmlDocument::parse (feedText);
+    const auto feed = OutsideXml::parse (feedText);
 
     const std::lock_guard<std::mutex> guard (lock);
     entries.clear();

@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 #include "DataRoot.h"
 #include "../files/SafeFile.h"
+#include "../files/OutsideXml.h"
 
 namespace ostrel
 {
@@ -32,9 +33,15 @@ namespace
             return result;
         }
 
-        const auto text = in.readEntireStreamAsString();
-        result.element = juce::parseXML (text);
-        result.unreadable = result.element == nullptr && text.containsNonWhitespaceChars();
+        juce::MemoryBlock bytes;
+        in.readIntoMemoryBlock (bytes);
+
+        // Bytes that aren't text hold something all the same: never replaced by a save.
+        bool valid = false;
+        const auto text = Utf8::decode (bytes.getData(), bytes.getSize(), valid);
+
+        result.element = valid ? OutsideXml::parse (text) : nullptr;
+        result.unreadable = ! valid || (result.element == nullptr && text.containsNonWhitespaceChars());
         return result;
     }
 }

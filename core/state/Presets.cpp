@@ -1,6 +1,7 @@
 #include "Presets.h"
 #include "StateXml.h"
 #include "../files/SafeFile.h"
+#include "../files/OutsideXml.h"
 #include "../parameters/OstrelParameterBool.h"
 #include "../parameters/OstrelParameterChoice.h"
 #include "../parameters/OstrelParameterFloat.h"
@@ -80,7 +81,7 @@ bool loadPresetFile (OstrelProcessor& processor, const juce::String& path)
     if (! passesSignature (file, loadSignature()))
         return false;
 
-    const auto element = juce::parseXML (file);
+    const auto element = OutsideXml::parseFile (file);
     return StateXml::apply (processor, element.get(), true);
 }
 
@@ -145,7 +146,7 @@ void copyState (OstrelProcessor& processor, Clipboard& clipboard)
 
 bool pasteState (OstrelProcessor& processor, Clipboard& clipboard)
 {
-    const auto element = juce::parseXML (clipboard.getText());
+    const auto element = OutsideXml::parse (clipboard.getText());
     return StateXml::apply (processor, element.get(), false);
 }
 

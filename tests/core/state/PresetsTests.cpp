@@ -23,7 +23,10 @@ namespace
             auto file = root.getFolder().getChildFile (name);
             file.deleteFile();
             juce::FileOutputStream out (file);
-            out.write (bytes.getData(), bytes.getSize());
+
+            if (! bytes.isEmpty())   // an empty block has no bytes to point at
+                out.write (bytes.getData(), bytes.getSize());
+
             return file;
         }
 

@@ -45,9 +45,13 @@ TEST_F (StateTest, NeitherKindReachesTheParserThroughAnyWayIn)
     setNormalised (processor, Index::drive, 0.25f);
     ostrel::MemoryClipboard clipboard;
 
-    for (const auto& text : { brokenUtf8, instructionInside })
+    const std::pair<const char*, const juce::String*> kinds[] = { { "broken UTF-8", &brokenUtf8 },
+                                                                   { "an instruction inside", &instructionInside } };
+
+    for (const auto& [kind, textPointer] : kinds)
     {
-        SCOPED_TRACE (&text == &brokenUtf8 ? "broken UTF-8" : "an instruction inside");
+        SCOPED_TRACE (kind);
+        const auto& text = *textPointer;
 
         // Host state, in JUCE's binary wrapper as a host hands it back.
         juce::MemoryOutputStream wrapped;

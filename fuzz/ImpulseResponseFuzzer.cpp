@@ -7,12 +7,27 @@
 
 namespace
 {
-    /** JUCE's WAV reader names each channel of an extensible file past the mask's
-        speakers as one more discrete channel, counting up through its channel-type
-        enum and past its end for a few hundred channels (undefined behaviour), so
-        such a header never reaches it. No response has more than two channels; the
-        engine needs the same gate in front of the reader for data from outside. */
-    bool declaresTooManyChannels (const uint8_t* data, size_t size)
+    /** JUCE's WAV reader believes the count of cue points of a "cue " chunk and of
+        loops of a "smpl" chunk, reading (and storing) that many whatever the
+        chunk's size: a few hundred bytes can keep it busy for minutes. */
+    bool declaresMoreThanItHolds (const uint8_t* chunk, size_t chunkSize)
+    {
+        if (std::memcmp (chunk, "cue ", 4) == 0 && chunkSize >= 4)
+            return (juce::uint64) juce::ByteOrder::littleEndianInt (chunk + 8) * 24 > chunkSize - 4;
+
+        if (std::memcmp (chunk, "smpl", 4) == 0 && chunkSize >= 36)
+            return (juce::uint64) juce::ByteOrder::littleEndianInt (chunk + 8 + 28) * 24 > chunkSize - 36;
+
+        return false;
+    }
+
+    /** Headers that JUCE's WAV reader must never see: the counts above, and more
+        than 64 channels, since it names each channel of an extensible file past
+        the mask's speakers as one more discrete channel, counting up through its
+        channel-type enum and past its end (undefined behaviour). No response has
+        more than two channels; the engine needs the same gate in front of the
+        reader for data from outside. */
+    bool isRefusedBeforeReading (const uint8_t* data, size_t size)
     {
         if (size < 12 || (std::memcmp (data, "RIFF", 4) != 0 && std::memcmp (data, "RF64", 4) != 0) || std::memcmp (data + 8, "WAVE", 4) != 0)
             return false;
@@ -21,11 +36,15 @@ namespace
         {
             const auto chunkSize = (size_t) juce::ByteOrder::littleEndianInt (data + pos + 4);
 
-            if (std::memcmp (data + pos, "fmt ", 4) == 0 && pos + 12 <= size)
-                return juce::ByteOrder::littleEndianShort (data + pos + 10) > 64;
+            if (std::memcmp (data + pos, "fmt ", 4) == 0 && pos + 12 <= size
+                 && juce::ByteOrder::littleEndianShort (data + pos + 10) > 64)
+                return true;
 
-            if (chunkSize > size)
-                return false;
+            if (pos + 8 + chunkSize > size)
+                return (std::memcmp (data + pos, "cue ", 4) == 0 || std::memcmp (data + pos, "smpl", 4) == 0);
+
+            if (declaresMoreThanItHolds (data + pos, chunkSize))
+                return true;
 
             pos += 8 + chunkSize + (chunkSize & 1);
         }
@@ -55,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return m;
     }();
 
-    if (declaresTooManyChannels (data, size))
+    if (isRefusedBeforeReading (data, size))
         return 0;
 
     std::unique_ptr<juce::AudioFormatReader> reader (

@@ -2,7 +2,9 @@
 # Runs every fuzz target of build/asan (built by scripts/sanitize.sh) for a bounded
 # time, all at once, each from its committed seed corpus in fuzz/corpus/<target>/.
 # A crash, a hang (no input may take 10 s), a sanitizer report or a failed check
-# fails the run; the input that did it is kept in build/asan/fuzz-findings/.
+# fails the run; the input that did it is kept in build/asan/fuzz-findings/. A fixed
+# seed makes each run walk the same inputs, so that a run fails for a change in the
+# code, not for luck.
 #   QUENDAL_FUZZ_SECONDS  seconds per target (default 40)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,7 +32,7 @@ for target in "${targets[@]}"; do
     case $target in HostStateFuzzer|PresetFuzzer) dict=(-dict=fuzz/state.dict) ;; esac
 
     "$build/fuzz/$target" "$work" "fuzz/corpus/$target" "${dict[@]}" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+        -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
         -print_final_stats=1 -artifact_prefix="$findings/$target-" \
         > "$findings/$target.log" 2>&1 &
     pids+=($!)

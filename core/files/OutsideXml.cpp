@@ -1,4 +1,5 @@
 #include "OutsideXml.h"
+#include <cctype>
 
 namespace ostrel::OutsideXml
 {
@@ -6,6 +7,44 @@ namespace ostrel::OutsideXml
 namespace
 {
     constexpr juce::uint32 binaryMagic = 0x21324356;   // JUCE's binary XML wrapper
+}
+
+/** Every '&' starts a whole reference: a name, or a decimal or hexadecimal number, then ';'.
+    JUCE's reader of a reference cut off at the end steps past the text's end. */
+static bool referencesAreWhole (const char* p)
+{
+    while ((p = std::strchr (p, '&')) != nullptr)
+    {
+        ++p;
+        int length = 0;
+
+        if (*p == '#')
+        {
+            ++p;
+            const bool hex = *p == 'x' || *p == 'X';
+            p += hex ? 1 : 0;
+
+            while (hex ? std::isxdigit ((unsigned char) *p) != 0
+                       : std::isdigit ((unsigned char) *p) != 0)
+            {
+                ++p;
+                ++length;
+            }
+        }
+        else
+        {
+            while (std::isalnum ((unsigned char) *p) != 0)
+            {
+                ++p;
+                ++length;
+            }
+        }
+
+        if (length == 0 || length > 16 || *p != ';')
+            return false;
+    }
+
+    return true;
 }
 
 bool isSafeToParse (const juce::String& text)
@@ -30,7 +69,7 @@ bool isSafeToParse (const juce::String& text)
         p = close + 2;
     }
 
-    return std::strstr (p, "<?") == nullptr;
+    return std::strstr (p, "<?") == nullptr && referencesAreWhole (raw);
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)

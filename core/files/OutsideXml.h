@@ -11,8 +11,10 @@ namespace ostrel
     Two kinds of text never reach JUCE's parser: text that isn't well-formed UTF-8
     (JUCE's walk over it leaves the text's end behind), and text with a processing
     instruction anywhere but the declaration at its start, on which JUCE's parser
-    loops for ever once text follows it inside an element ("<a><?x?>t</a>"). None of
-    the product's own documents holds either, so both simply don't parse.
+    loops for ever once text follows it inside an element ("<a><?x?>t</a>"), and
+    text with a character or entity reference that isn't whole ("&#x" at the end),
+    whose reading steps past the end as well. None of the product's own documents
+    holds any of these, so they simply don't parse.
 */
 namespace OutsideXml
 {

@@ -38,6 +38,10 @@ TEST (OutsideXml, RefusesBrokenTextAndInstructionsButKeepsTheDeclaration)
     EXPECT_EQ (ostrel::OutsideXml::parse ("<?xml version=\"1.0\"?><a/><?x?>"), nullptr);
     EXPECT_EQ (ostrel::OutsideXml::parse ("<?xml version=\"1.0\""), nullptr);
     EXPECT_EQ (ostrel::OutsideXml::parse (brokenUtf8), nullptr);
+    EXPECT_EQ (ostrel::OutsideXml::parse ("<a>t&#x</a>"), nullptr);
+    EXPECT_EQ (ostrel::OutsideXml::parse ("<a>t&#x"), nullptr);
+    EXPECT_EQ (ostrel::OutsideXml::parse ("<a b=\"&amp\"/>"), nullptr);
+    EXPECT_NE (ostrel::OutsideXml::parse ("<a b=\"&amp;&#65;&#x42;\">&lt;</a>"), nullptr);
 }
 
 TEST_F (StateTest, NeitherKindReachesTheParserThroughAnyWayIn)

@@ -9,6 +9,7 @@ quendal_packages=(
     libflac-dev libvorbis-dev libogg-dev libcurl4-openssl-dev
     libgtest-dev libbenchmark-dev libfftw3-dev libzita-convolver-dev
     libx11-dev xvfb xauth
+    clang libclang-rt-dev llvm
     "$@"
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything, tests included, and runs every test: on Linux, then the
-# cross-built Windows plug-ins and tests under Wine (scripts/windows.sh).
+# Builds everything, tests included, and runs every test: the normal Linux build,
+# the sanitizer builds (scripts/sanitize.sh), the fuzzers (scripts/fuzz.sh), then
+# the cross-built Windows plug-ins and tests under Wine (scripts/windows.sh).
 # QUENDAL_JOBS sets the build's parallelism (default: every core);
 # QUENDAL_WINDOWS=0 leaves the Windows step out of a local run.
 set -euo pipefail
@@ -13,6 +14,9 @@ jobs=${QUENDAL_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDAL_BUILD_TESTS=ON -DQUENDAL_BUILD_BENCHMARKS=ON
 cmake --build "$build" --parallel "$jobs"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
+
+bash scripts/sanitize.sh
+bash scripts/fuzz.sh
 
 if [ "${QUENDAL_WINDOWS:-1}" != 0 ]; then
     QUENDAL_JOBS=$jobs bash scripts/windows.sh

@@ -1,4 +1,6 @@
 #include "PluginNotifications.h"
+#include "../files/SafeFile.h"
+#include "../files/OutsideXml.h"
 
 namespace ostrel
 {
@@ -139,18 +141,22 @@ void PluginNotifications::run()
 {
     const auto reply = fetchReply();
 
-    if (reply.isEmpty() || threadShouldExit() || reply.contains ("error"))
+    if (threadShouldExit() || ! isFeedReply (reply))
         return;
+
+    if (SafeFile::replaceWithText (juce::File (cachePath), reply, "\r\n"))
+        parseCache();
+}
+
+bool PluginNotifications::isFeedReply (const juce::String& reply)
+{
+    if (reply.isEmpty() || ! OutsideXml::isSafeToParse (reply) || reply.contains ("error"))
+        return false;
 
     // Only a feed replaces the cache: a captive portal's or a proxy's page must not
     // wipe the last good reply.
-    const auto feed = juce::XmlDocument::parse (reply);
-
-    if (feed == nullptr || ! feed->getTagName().equalsIgnoreCase (feedRootTag))
-        return;
-
-    if (juce::File (cachePath).replaceWithText (reply))
-        parseCache();
+    const auto feed = OutsideXml::parse (reply);
+    return feed != nullptr && feed->getTagName().equalsIgnoreCase (feedRootTag);
 }
 
 juce::String PluginNotifications::fetchReply()
@@ -195,12 +201,26 @@ juce::String PluginNotifications::fetchReply()
         activeStream = nullptr;
     }
 
-    return complete ? body.toUTF8() : juce::String();
+    bool valid = false;
+    const auto text = complete ? Utf8::decode (body.getData(), body.getDataSize(), valid) : juce::String();
+    return valid ? text : juce::String();
 }
 
 void PluginNotifications::parseCache()
 {
-    const auto feed = juce::XmlDocument::parse (juce::File (cachePath));
+    juce::String text;
+
+    if (cachePath.isEmpty() || ! Utf8::readFile (juce::File (cachePath), text))
+        text = {};
+
+    takeFeed (text);
+}
+
+void PluginNotifications::takeFeed (const juce::String& feedText)
+{
+    // Parsed as text, never as a file: the feed comes from the network, and a
+    // document read from a file may pull in other files that it names.
+    const auto feed = OutsideXml::parse (feedText);
 
     const std::lock_guard<std::mutex> guard (lock);
     entries.clear();

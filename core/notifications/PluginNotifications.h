@@ -52,6 +52,12 @@ public:
     /** Rebuilds the entry list from the cache file. */
     void parseCache();
 
+    /** Rebuilds the entry list from a feed's text; anything that is not a feed empties it. */
+    void takeFeed (const juce::String& feedText);
+
+    /** True for a reply that may replace the cache: a feed, and no error page. */
+    static bool isFeedReply (const juce::String& reply);
+
     std::vector<Notification> getNotifications() const;
     int getNumNotifications() const;
     int getNewCount() const;

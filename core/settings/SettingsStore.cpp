@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 #include "DataRoot.h"
+#include "../files/SafeFile.h"
+#include "../files/OutsideXml.h"
 
 namespace ostrel
 {
@@ -31,9 +33,15 @@ namespace
             return result;
         }
 
-        const auto text = in.readEntireStreamAsString();
-        result.element = juce::parseXML (text);
-        result.unreadable = result.element == nullptr && text.containsNonWhitespaceChars();
+        juce::MemoryBlock bytes;
+        in.readIntoMemoryBlock (bytes);
+
+        // Bytes that aren't text hold something all the same: never replaced by a save.
+        bool valid = false;
+        const auto text = Utf8::decode (bytes.getData(), bytes.getSize(), valid);
+
+        result.element = valid ? OutsideXml::parse (text) : nullptr;
+        result.unreadable = ! valid || (result.element == nullptr && text.containsNonWhitespaceChars());
         return result;
     }
 }
@@ -228,7 +236,9 @@ bool SettingsStore::save (Document& document)
         document.fileUnreadable = false;
     }
 
-    return document.element->writeTo (file);
+    // Whatever stops the write half-way (a full disk, a folder that can't be
+    // written), the file keeps the settings it had.
+    return SafeFile::replaceWithText (file, document.element->toString());
 }
 
 juce::XmlElement& SettingsStore::loadGlobalStore()   { return load (global); }

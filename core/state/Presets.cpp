@@ -1,5 +1,7 @@
 #include "Presets.h"
 #include "StateXml.h"
+#include "../files/SafeFile.h"
+#include "../files/OutsideXml.h"
 #include "../parameters/OstrelParameterBool.h"
 #include "../parameters/OstrelParameterChoice.h"
 #include "../parameters/OstrelParameterFloat.h"
@@ -79,7 +81,7 @@ bool loadPresetFile (OstrelProcessor& processor, const juce::String& path)
     if (! passesSignature (file, loadSignature()))
         return false;
 
-    const auto element = juce::parseXML (file);
+    const auto element = OutsideXml::parseFile (file);
     return StateXml::apply (processor, element.get(), true);
 }
 
@@ -88,12 +90,13 @@ juce::String savePresetFile (OstrelProcessor& processor, const juce::File& file)
     const auto element = StateXml::create (processor);
     const bool usable = file != juce::File() && ! file.isDirectory();
 
-    if (usable && ! file.existsAsFile())
-        file.create();
+    if (usable)
+        file.getParentDirectory().createDirectory();
 
-    // An older preset at this path would pass the check on its own, so the
-    // write itself has to have worked too. A folder is never replaced.
-    const bool written = usable && element->writeTo (file);
+    // An interrupted write leaves an older preset at this path whole; that preset
+    // would pass the check on its own, so the write itself has to have worked
+    // too. A folder is never replaced.
+    const bool written = usable && SafeFile::replaceWithText (file, element->toString());
 
     if (written && passesSignature (file, saveSignature()))
         return {};
@@ -143,7 +146,7 @@ void copyState (OstrelProcessor& processor, Clipboard& clipboard)
 
 bool pasteState (OstrelProcessor& processor, Clipboard& clipboard)
 {
-    const auto element = juce::parseXML (clipboard.getText());
+    const auto element = OutsideXml::parse (clipboard.getText());
     return StateXml::apply (processor, element.get(), false);
 }
 

@@ -1,6 +1,7 @@
 #include "StateXml.h"
 #include "../parameters/OstrelParameterChoice.h"
 #include "../parameters/ParameterCallback.h"
+#include "../files/OutsideXml.h"
 
 namespace ostrel::StateXml
 {
@@ -109,7 +110,8 @@ void writeHostState (OstrelProcessor& processor, juce::MemoryBlock& destination)
 
 void readHostState (OstrelProcessor& processor, const void* data, int sizeInBytes)
 {
-    auto element = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    // The bytes come from the host's project file: checked before JUCE parses them.
+    auto element = OutsideXml::parseBinary (data, sizeInBytes);
 
     // Another product's state, or a damaged one, must not take over this
     // instance's locks and preset either.

@@ -1,4 +1,5 @@
 #include "ClapPluginInstance.h"
+#include "core/files/OutsideXml.h"
 
 namespace
 {
@@ -696,7 +697,7 @@ bool ClapPluginInstance::loadState (const clap::InputStream& stream)
 
     // Only a state in the wrapper every format of this plug-in writes is handed on:
     // anything else would leave the processor as it is anyway, and the host is told.
-    if (block.isEmpty() || juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()) == nullptr)
+    if (block.isEmpty() || ostrel::OutsideXml::parseBinary (block.getData(), (int) block.getSize()) == nullptr)
         return false;
 
     restoringThread.store (juce::Thread::getCurrentThreadId());

@@ -6,9 +6,6 @@ using namespace testsupport;
 
 TEST (QuendalProcessorRealTime, NoBlockAllocatesWhileEveryParameterIsSwept)
 {
-    if (! ScopedAllocationCounter::isCounting())
-        GTEST_SKIP() << "allocations are not counted in a sanitizer build";
-
     // Model switches load on the model thread here; "LoadIRinAudioThread" asks for
     // the load inside one block, allocation and all.
     QuendalProcessor processor;
@@ -68,9 +65,6 @@ TEST (QuendalProcessorRealTime, NoBlockAllocatesWhileEveryParameterIsSwept)
 
 TEST (QuendalProcessorRealTime, TheCounterSeesAnAllocation)
 {
-    if (! ScopedAllocationCounter::isCounting())
-        GTEST_SKIP() << "allocations are not counted in a sanitizer build";
-
     ScopedAllocationCounter counter;
     auto* block = new std::vector<float> (100);
     const long seen = counter.count();

@@ -1,33 +1,21 @@
-// The test executable interposes the C library's allocation functions and
-// forwards them to glibc's own entry points, counting on armed threads only.
+// Counts allocations on armed threads only. A normal build interposes the C
+// library's allocation functions and forwards them to glibc's own entry points;
+// under a sanitizer, whose runtime owns malloc itself, the runtime's allocation
+// hook does the counting instead.
 
 #include "AllocationCounter.h"
 
 #include <cerrno>
 #include <cstddef>
 
-// A sanitizer's runtime owns the allocation functions itself; replacing them
-// under it breaks its bookkeeping, so such builds count nothing.
-#if defined (__SANITIZE_THREAD__) || defined (__SANITIZE_ADDRESS__)
- #define QUENDAL_ALLOCATIONS_COUNTED 0
-#elif defined (__has_feature)
- #if __has_feature (thread_sanitizer) || __has_feature (address_sanitizer)
-  #define QUENDAL_ALLOCATIONS_COUNTED 0
+#if defined (__has_feature)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
+  #define QUENDAL_COUNT_THROUGH_SANITIZER 1
  #endif
 #endif
 
-#ifndef QUENDAL_ALLOCATIONS_COUNTED
- #define QUENDAL_ALLOCATIONS_COUNTED 1
-#endif
-
-#if QUENDAL_ALLOCATIONS_COUNTED
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-}
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+ #define QUENDAL_COUNT_THROUGH_SANITIZER 1
 #endif
 
 namespace
@@ -42,7 +30,28 @@ namespace
     }
 }
 
-#if QUENDAL_ALLOCATIONS_COUNTED
+#if QUENDAL_COUNT_THROUGH_SANITIZER
+
+#include <sanitizer/allocator_interface.h>
+
+namespace
+{
+    void onMalloc (const volatile void*, size_t) { note(); }
+    void onFree (const volatile void*) {}
+
+    [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
+}
+
+#else
+
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
+}
+
 extern "C"
 {
     void* malloc (size_t size)
@@ -90,6 +99,7 @@ extern "C"
         return 0;
     }
 }
+
 #endif
 
 namespace testsupport
@@ -104,11 +114,6 @@ ScopedAllocationCounter::ScopedAllocationCounter() noexcept
 ScopedAllocationCounter::~ScopedAllocationCounter() noexcept
 {
     --armed;
-}
-
-bool ScopedAllocationCounter::isCounting() noexcept
-{
-    return QUENDAL_ALLOCATIONS_COUNTED != 0;
 }
 
 long ScopedAllocationCounter::count() const noexcept

@@ -14,9 +14,6 @@ public:
     ScopedAllocationCounter() noexcept;
     ~ScopedAllocationCounter() noexcept;
 
-    /** False in sanitizer builds, whose runtime keeps the allocation functions: nothing is counted there. */
-    static bool isCounting() noexcept;
-
     /** Allocations on this thread since construction. */
     long count() const noexcept;
 

@@ -113,6 +113,36 @@ TEST_F (NotificationFixture, RepliesThatAreNotAGoodFeedKeepTheOldCache)
     }
 }
 
+TEST_F (NotificationFixture, AFeedCannotPullOtherFilesIntoItsEntries)
+{
+    // The feed comes from the network and is kept in the cache: an entity that
+    // names a file on this machine must stay unread, whichever copy is parsed.
+    const auto secret = root.getFolder().getChildFile ("secret.txt");
+    ASSERT_TRUE (secret.replaceWithText ("PRIVATE-WORDS"));
+
+    const auto reply = "<?xml version=\"1.0\"?>\n<!DOCTYPE KELVARO_FEED [\n"
+                       "  <!ENTITY % private SYSTEM \"" + secret.getFullPathName() + "\">\n"
+                       "  <!ENTITY leak %private; >\n]>\n"
+                       "<KELVARO_FEED latestVersion=\"1.2.0\" notificationId=\"fresh-&leak;\"/>\n";
+
+    LocalHttpServer server (200, reply);
+    configure (server.getLocation());
+
+    PluginNotifications service (feedName);
+    check (service);
+
+    ASSERT_EQ (service.getNumNotifications(), 1);
+    EXPECT_FALSE (service.getNotifications()[0].id.contains ("PRIVATE")) << service.getNotifications()[0].id;
+
+    PluginNotifications restarted (feedName);
+    restarted.parseCache();
+    restarted.checkNotifications();
+    restarted.waitForFetch (10000);
+
+    for (const auto& entry : restarted.getNotifications())
+        EXPECT_FALSE (entry.id.contains ("PRIVATE")) << entry.id;
+}
+
 TEST_F (NotificationFixture, AClosedPortChangesNothing)
 {
     int port = 0;

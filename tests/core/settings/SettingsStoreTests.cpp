@@ -3,6 +3,7 @@
 #include "core/settings/SettingsStore.h"
 #include "support/TestDataRoot.h"
 #include "support/WineSkip.h"
+#include "support/HostileFiles.h"
 
 using ostrel::SettingsStore;
 
@@ -152,6 +153,33 @@ TEST_F (SettingsStoreTest, ASaveNeverReplacesAFileItCouldNotRead)
     EXPECT_EQ (saved->getStringAttribute ("WindowSize"), "1.5");
     EXPECT_EQ (saved->getStringAttribute ("Hand"), "7");
     EXPECT_EQ (saved->getStringAttribute ("Panel"), "1");
+}
+
+TEST_F (SettingsStoreTest, AnInterruptedSaveNeverCostsThePreviousFile)
+{
+    using testsupport::WriteFault;
+
+    for (const auto fault : { WriteFault::readOnlyFolder, WriteFault::fullDisk, WriteFault::shortWrite })
+    {
+        SCOPED_TRACE (testsupport::describe (fault));
+        testsupport::ScopedWriteFault scope (fault, settingsFolder());
+
+        const juce::String previous ("<Quendal_GLOBAL_SETTINGS Panel=\"1\" WindowSize=\"1.5\"/>");
+        writeProductFile (previous);
+        store.loadProductStore();
+        store.setProductDouble (ostrel::SettingsKeys::windowSize, 2.0);
+
+        if (! scope.engage())
+        {
+            std::cout << "Not checked: this machine can't make " << testsupport::describe (fault) << "\n";
+            continue;
+        }
+
+        const auto namesBefore = testsupport::namesIn (settingsFolder());
+        EXPECT_FALSE (store.saveProductStore());
+        EXPECT_EQ (productFile().loadFileAsString(), previous);
+        EXPECT_EQ (testsupport::namesIn (settingsFolder()), namesBefore);
+    }
 }
 
 TEST_F (SettingsStoreTest, AnEmptyOrBlankFileIsSimplyReplaced)

@@ -1,5 +1,6 @@
 #include "StateTestSupport.h"
 #include "core/state/Presets.h"
+#include "support/HostileFiles.h"
 
 using namespace state_tests;
 namespace Presets = ostrel::Presets;
@@ -22,7 +23,10 @@ namespace
             auto file = root.getFolder().getChildFile (name);
             file.deleteFile();
             juce::FileOutputStream out (file);
-            out.write (bytes.getData(), bytes.getSize());
+
+            if (! bytes.isEmpty())   // an empty block has no bytes to point at
+                out.write (bytes.getData(), bytes.getSize());
+
             return file;
         }
 
@@ -158,6 +162,45 @@ TEST_F (PresetFiles, AFailedSaveReportsItsErrorEvenOverAnOlderGoodFile)
     EXPECT_NE (processor.savePresetFile (target), "");
     EXPECT_NE (processor.savePresetFile (presetsFolder()), "");   // a folder is no preset file
     EXPECT_NE (processor.savePresetFile (juce::File()), "");
+}
+
+TEST_F (PresetFiles, AnInterruptedSaveNeverCostsThePreviousFile)
+{
+    using testsupport::WriteFault;
+
+    for (const auto fault : { WriteFault::readOnlyFolder, WriteFault::fullDisk, WriteFault::shortWrite })
+    {
+        SCOPED_TRACE (testsupport::describe (fault));
+        const auto folder = presetsFolder().getChildFile ("Fault" + juce::String ((int) fault));
+        testsupport::ScopedWriteFault scope (fault, folder);
+
+        setNormalised (processor, Index::drive, 0.25f);
+        const auto previous = folder.getChildFile ("Previous.kvp");
+        ASSERT_EQ (processor.savePresetFile (previous), "");
+
+        juce::MemoryBlock before;
+        ASSERT_TRUE (previous.loadFileAsData (before));
+
+        setNormalised (processor, Index::drive, 0.75f);
+
+        if (! scope.engage())
+        {
+            std::cout << "Not checked: this machine can't make " << testsupport::describe (fault) << "\n";
+            continue;
+        }
+
+        const auto namesBefore = testsupport::namesIn (folder);
+        EXPECT_NE (processor.savePresetFile (previous), "");
+        EXPECT_NE (processor.savePresetFile (folder.getChildFile ("New.kvp")), "");
+
+        juce::MemoryBlock after;
+        EXPECT_TRUE (previous.loadFileAsData (after));
+        EXPECT_TRUE (after == before) << after.getSize() << " bytes instead of " << before.getSize();
+        EXPECT_EQ (testsupport::namesIn (folder), namesBefore);   // nothing half-written beside it
+
+        processor.loadPresetFile (previous.getFullPathName());
+        EXPECT_FLOAT_EQ (normalised (processor, Index::drive), 0.25f);
+    }
 }
 
 TEST_F (PresetFiles, CopyAndPasteCarryEveryParameterLockedOnesIncluded)

@@ -102,7 +102,9 @@ TEST_P (DoubleConvolverStream, EqualsDirectConvolution)
     EXPECT_EQ (convolver->hasTailStage(), shape.irLength > 2 * shape.tail);
 
     std::vector<float> y;
-    withinLimit ([&] { y = runCalls (*convolver, x, calls, shape.head); });
+    const auto pattern = calls;   // structured bindings can't be captured before C++20
+    const int head = shape.head;
+    withinLimit ([&] { y = runCalls (*convolver, x, pattern, head); });
     EXPECT_LT (relativeError (y, directConvolution (x, h)), 1.0e-5);
 }
 

@@ -504,7 +504,8 @@ bool Host::loadState (const std::vector<uint8_t>& bytes, size_t readChunk)
     {
         auto& from = *static_cast<Source*> (s->context);
         const auto n = (size_t) std::min<uint64_t> ({ size, (uint64_t) from.chunk, (uint64_t) (from.bytes.size() - from.position) });
-        std::memcpy (data, from.bytes.data() + from.position, n);
+        if (n > 0)   // an empty state has no bytes to point at
+            std::memcpy (data, from.bytes.data() + from.position, n);
         from.position += n;
         return (int64_t) n;
     } };

@@ -1,0 +1,101 @@
+#include "OutsideXml.h"
+#include <cctype>
+
+namespace ostrel::OutsideXml
+{
+
+namespace
+{
+    constexpr juce::uint32 binaryMagic = 0x21324356;   // JUCE's binary XML wrapper
+}
+
+/** Every '&' starts a whole reference: a name, or a decimal or hexadecimal number, then ';'.
+    JUCE's reader of a reference cut off at the end steps past the text's end. */
+static bool referencesAreWhole (const char* p)
+{
+    while ((p = std::strchr (p, '&')) != nullptr)
+    {
+        ++p;
+        int length = 0;
+
+        if (*p == '#')
+        {
+            ++p;
+            const bool hex = *p == 'x' || *p == 'X';
+            p += hex ? 1 : 0;
+
+            while (hex ? std::isxdigit ((unsigned char) *p) != 0
+                       : std::isdigit ((unsigned char) *p) != 0)
+            {
+                ++p;
+                ++length;
+            }
+        }
+        else
+        {
+            while (std::isalnum ((unsigned char) *p) != 0)
+            {
+                ++p;
+                ++length;
+            }
+        }
+
+        if (length == 0 || length > 16 || *p != ';')
+            return false;
+    }
+
+    return true;
+}
+
+bool isSafeToParse (const juce::String& text)
+{
+    if (! Utf8::isValid (text))
+        return false;
+
+    const char* const raw = text.toRawUTF8();
+    const char* p = raw;
+
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        ++p;
+
+    // The declaration may open the document; no other instruction may appear.
+    if (std::strncmp (p, "<?xml", 5) == 0)
+    {
+        const char* close = std::strstr (p + 5, "?>");
+
+        if (close == nullptr)
+            return false;
+
+        p = close + 2;
+    }
+
+    return std::strstr (p, "<?") == nullptr && referencesAreWhole (raw);
+}
+
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+{
+    return isSafeToParse (text) ? juce::parseXML (text) : nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+{
+    juce::String text;
+    return Utf8::readFile (file, text) ? parse (text) : nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryMagic)
+        return nullptr;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length <= 0)
+        return nullptr;
+
+    bool valid = false;
+    const auto text = Utf8::decode (juce::addBytesToPointer (data, 8), (size_t) juce::jmin (sizeInBytes - 8, length), valid);
+    return valid ? parse (text) : nullptr;
+}
+
+} // namespace ostrel::OutsideXml

@@ -1,0 +1,310 @@
+// The built VST3 and VST2 plug-ins under a host that does everything a host may:
+// preparations at every rate and block size without a release between them,
+// blocks longer than prepared and blocks of no samples, state restored from
+// another thread while audio runs, and every parameter automated at random in
+// every coil mode and model. The output must stay finite throughout, the blocks
+// must not allocate, and 30 s of silence afterwards must leave nothing subnormal.
+//
+// Denormals: the chain runs with flush-to-zero, so decaying feedback reaches an
+// exact zero instead of crawling through subnormal numbers, which would cost a
+// lot of CPU time per sample. A subnormal left in a feedback path reaches the
+// output (every echo line's output is its feedback state times its volume, and
+// nothing after it flushes), so the test reads the output of the silent stretch:
+// every sample must be exactly zero or a normal number. The CPU cost of silence
+// against signal is measured in bench/SilenceBench, not timed here.
+//
+// Allocations: JUCE 7.0.5's VST3 wrapper copies the input bus's channel mapping
+// (a small vector) in every process call, before our processBlock runs; that one
+// allocation per block is the wrapper's, and this test allows exactly it, measured
+// on a plain block. Every other allocation in a block fails, and the VST2 build
+// must make none at all.
+
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "BuiltPlugins.h"
+#include "../support/AllocationCounter.h"
+
+namespace
+{
+    enum HostIndex { echoATime = 0, echoAFeedback = 1, echoBFeedback = 6, model = 10, coilMode = 11, dspBypass = 32 };
+    constexpr int numProductParameters = 33;
+    constexpr int numCoilModes = 5;
+    constexpr int numModels = 4;   // the three models and one index without a response
+
+    const char* const formatNames[] = { "VST3", "VST" };
+
+    float choiceValue (int index)  { return (float) index / 9.0f; }
+
+    /** Where a block went wrong, or nothing. */
+    std::string firstProblem (const juce::AudioBuffer<float>& buffer, bool subnormalsCount)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const float x = buffer.getSample (ch, i);
+
+                if (! std::isfinite (x))
+                    return "non-finite sample " + std::to_string (x) + " at " + std::to_string (i);
+
+                if (subnormalsCount && std::fpclassify (x) == FP_SUBNORMAL)
+                    return "subnormal sample at " + std::to_string (i);
+            }
+        }
+
+        return {};
+    }
+
+    void fill (juce::AudioBuffer<float>& buffer, juce::Random& random, float level)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
+    }
+
+    /** Processes checked blocks: finite output (and, when asked, nothing subnormal),
+        and no allocation beyond what the format's wrapper makes in every block. */
+    class BlockChecker
+    {
+    public:
+        BlockChecker (juce::AudioPluginInstance& pluginToRun, const juce::String& formatName)
+            : plugin (pluginToRun), format (formatName) {}
+
+        /** Measures the wrapper's own allocations on a plain block of the prepared size. */
+        void measureWrapper (int blockSize)
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            buffer.clear();
+            plugin.processBlock (buffer, midi);   // the first block starts the noise players' loaders
+
+            const testsupport::ScopedAllocationCounter counter;
+            plugin.processBlock (buffer, midi);
+            wrapperAllocations = counter.count();
+            EXPECT_LE (wrapperAllocations, format == "VST3" ? 1 : 0) << format << " wrapper";
+        }
+
+        /** Empty when the block was fine, else what was wrong with it. */
+        std::string process (juce::AudioBuffer<float>& buffer, bool subnormalsCount = false)
+        {
+            long allocations = 0;
+
+            {
+                const testsupport::ScopedAllocationCounter counter;
+                plugin.processBlock (buffer, midi);
+                allocations = counter.count();
+            }
+
+            if (allocations > wrapperAllocations)
+                return std::to_string (allocations) + " allocations in a block of " + std::to_string (buffer.getNumSamples());
+
+            const auto problem = firstProblem (buffer, subnormalsCount);
+            return problem.empty() ? problem : problem + " in a block of " + std::to_string (buffer.getNumSamples());
+        }
+
+    private:
+        juce::AudioPluginInstance& plugin;
+        juce::String format;
+        juce::MidiBuffer midi;
+        long wrapperAllocations = 0;
+    };
+
+    class HostileHost : public ::testing::TestWithParam<const char*>
+    {
+    protected:
+        void SetUp() override
+        {
+            plugin = built_plugins::load (GetParam(), 48000.0, 512);
+            ASSERT_NE (plugin, nullptr) << GetParam();
+        }
+
+        void echoesBusy()
+        {
+            auto& params = plugin->getParameters();
+            params[echoAFeedback]->setValueNotifyingHost (0.8f);
+            params[echoBFeedback]->setValueNotifyingHost (0.8f);
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> plugin;
+        juce::MidiBuffer midi;
+        juce::Random random { 20240611 };
+    };
+}
+
+TEST_P (HostileHost, PreparesAtEveryRateAndBlockSizeWithoutARelease)
+{
+    echoesBusy();
+    const double rates[] = { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
+    const int blocks[] = { 1, 2, 3, 16, 31, 64, 100, 256, 333, 512, 1024, 2048, 4096 };
+
+    for (const double rate : rates)
+    {
+        for (const int block : blocks)
+        {
+            SCOPED_TRACE (std::to_string ((int) rate) + " Hz, " + std::to_string (block) + " samples prepared");
+            plugin->prepareToPlay (rate, block);
+
+            BlockChecker checker (*plugin, GetParam());
+            checker.measureWrapper (block);
+
+            // The prepared size, nothing at all, three times more than prepared, and a remainder.
+            for (const int n : { block, 0, 3 * block + 7, juce::jmax (1, block / 3) })
+            {
+                // JUCE 7.0.5's VST3 wrapper copies the host's block into scratch space of the
+                // prepared size before our code sees it, so a VST3 host that breaks its own
+                // maximum overruns the wrapper; the VST2 build and the processor itself
+                // take any length.
+                if (n > block && juce::String (GetParam()) == "VST3")
+                    continue;
+
+                // A host's block of no samples still points at its channels' memory.
+                juce::AudioBuffer<float> memory (2, juce::jmax (1, n));
+                fill (memory, random, 0.5f);
+                juce::AudioBuffer<float> buffer (memory.getArrayOfWritePointers(), 2, n);
+                const auto problem = checker.process (buffer);
+                ASSERT_TRUE (problem.empty()) << problem;
+            }
+        }
+    }
+}
+
+TEST_P (HostileHost, StateSetFromAnotherThreadWhileAudioRuns)
+{
+    auto& params = plugin->getParameters();
+    plugin->prepareToPlay (48000.0, 256);
+
+    // Two states to switch between, taken from the plug-in itself.
+    juce::MemoryBlock states[2];
+    echoesBusy();
+    params[coilMode]->setValueNotifyingHost (choiceValue (2));
+    plugin->getStateInformation (states[0]);
+    params[coilMode]->setValueNotifyingHost (choiceValue (4));
+    params[echoATime]->setValueNotifyingHost (0.9f);
+    plugin->getStateInformation (states[1]);
+
+    // The host's message thread is this one: JUCE's hosting takes its lock for a
+    // restore, so it keeps dispatching while the other two threads work.
+    std::atomic<bool> restored { false }, stop { false };
+    std::string problem;
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer audioMidi;
+        juce::Random noise (7);
+
+        while (! stop && problem.empty())
+        {
+            fill (buffer, noise, 0.5f);
+            plugin->processBlock (buffer, audioMidi);
+            problem = firstProblem (buffer, false);
+        }
+    });
+
+    std::thread restorer ([&]
+    {
+        for (int i = 0; i < 200; ++i)
+            plugin->setStateInformation (states[i % 2].getData(), (int) states[i % 2].getSize());
+
+        restored = true;
+    });
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+    while (! restored && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    stop = true;
+    audio.join();
+
+    if (! restored)
+        restorer.detach();   // hung: the failure below says so, and the process ends with the test run
+    else
+        restorer.join();
+
+    ASSERT_TRUE (restored) << "the restores did not finish within 20 s";
+    EXPECT_TRUE (problem.empty()) << problem;
+
+    // The last state restored is the one that holds.
+    EXPECT_EQ (params[coilMode]->getCurrentValueAsText(), "MID/SIDE");
+    EXPECT_NEAR (params[echoATime]->getValue(), 0.9f, 1.0e-6f);
+}
+
+namespace
+{
+    struct Automation
+    {
+        const char* format;
+        int coilMode;
+
+        friend void PrintTo (const Automation& a, std::ostream* os)  { *os << a.format << " coil mode " << a.coilMode; }
+    };
+
+    class RandomAutomation : public ::testing::TestWithParam<Automation> {};
+
+    std::vector<Automation> automationCases()
+    {
+        std::vector<Automation> cases;
+
+        for (const auto* format : formatNames)
+            for (int mode = 0; mode < numCoilModes; ++mode)
+                cases.push_back ({ format, mode });
+
+        return cases;
+    }
+}
+
+TEST_P (RandomAutomation, EveryParameterEvery32SamplesThenSilenceLeavesNoSubnormals)
+{
+    constexpr double rate = 48000.0;
+    constexpr int step = 32;
+    constexpr int automatedSamples = 10 * (int) rate;
+    constexpr int silentSamples = 30 * (int) rate;
+    constexpr int silentBlock = 512;
+
+    auto plugin = built_plugins::load (GetParam().format, rate, silentBlock);
+    ASSERT_NE (plugin, nullptr);
+    auto& params = plugin->getParameters();
+    juce::Random random (1000 + GetParam().coilMode);
+
+    for (int m = 0; m < numModels; ++m)
+    {
+        SCOPED_TRACE ("model " + std::to_string (m));
+        plugin->prepareToPlay (rate, silentBlock);
+
+        BlockChecker checker (*plugin, GetParam().format);
+        checker.measureWrapper (silentBlock);
+
+        juce::AudioBuffer<float> buffer (2, step);
+
+        for (int done = 0; done < automatedSamples; done += step)
+        {
+            for (int i = 0; i < numProductParameters; ++i)
+                params[i]->setValueNotifyingHost (random.nextFloat());
+
+            params[coilMode]->setValueNotifyingHost (choiceValue (GetParam().coilMode));
+            params[model]->setValueNotifyingHost (choiceValue (m));
+
+            fill (buffer, random, 0.7f);
+            const auto problem = checker.process (buffer);
+            ASSERT_TRUE (problem.empty()) << problem << " at sample " << done;
+        }
+
+        // The parameters stay where the automation left them, processing on.
+        params[dspBypass]->setValueNotifyingHost (1.0f);
+        juce::AudioBuffer<float> silence (2, silentBlock);
+
+        for (int done = 0; done < silentSamples; done += silentBlock)
+        {
+            silence.clear();
+            const auto problem = checker.process (silence, true);
+            ASSERT_TRUE (problem.empty()) << problem << " in silence at sample " << done;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltPlugins, HostileHost, ::testing::ValuesIn (formatNames),
+                          [] (const auto& info) { return std::string (info.param); });
+
+INSTANTIATE_TEST_SUITE_P (BuiltPlugins, RandomAutomation, ::testing::ValuesIn (automationCases()),
+                          [] (const auto& info) { return std::string (info.param.format) + "CoilMode" + std::to_string (info.param.coilMode); });

@@ -21,7 +21,8 @@ namespace
         return false;
     }
 
-    /** Headers that JUCE's WAV reader must never see: the counts above, and more
+    /** Headers that JUCE's WAV reader must never see: the counts above, a chunk
+        other than the sample data that claims more bytes than the file holds, and more
         than 64 channels, since it names each channel of an extensible file past
         the mask's speakers as one more discrete channel, counting up through its
         channel-type enum and past its end (undefined behaviour). No response has
@@ -40,8 +41,11 @@ namespace
                  && juce::ByteOrder::littleEndianShort (data + pos + 10) > 64)
                 return true;
 
+            // Metadata chunks ("bext", "LIST", "cue "...) are read whole into memory of
+            // the size they declare: a header claiming gigabytes asks for gigabytes.
+            // Only the sample data may run past the end of what was given.
             if (pos + 8 + chunkSize > size)
-                return (std::memcmp (data + pos, "cue ", 4) == 0 || std::memcmp (data + pos, "smpl", 4) == 0);
+                return std::memcmp (data + pos, "data", 4) != 0;
 
             if (declaresMoreThanItHolds (data + pos, chunkSize))
                 return true;

@@ -6,6 +6,9 @@ using namespace testsupport;
 
 TEST (QuendalProcessorRealTime, NoBlockAllocatesWhileEveryParameterIsSwept)
 {
+    if (! ScopedAllocationCounter::isCounting())
+        GTEST_SKIP() << "allocations can't be counted in this build (the Windows C runtime can't be interposed)";
+
     // Model switches load on the model thread here; "LoadIRinAudioThread" asks for
     // the load inside one block, allocation and all.
     QuendalProcessor processor;
@@ -65,6 +68,9 @@ TEST (QuendalProcessorRealTime, NoBlockAllocatesWhileEveryParameterIsSwept)
 
 TEST (QuendalProcessorRealTime, TheCounterSeesAnAllocation)
 {
+    if (! ScopedAllocationCounter::isCounting())
+        GTEST_SKIP() << "allocations can't be counted in this build (the Windows C runtime can't be interposed)";
+
     ScopedAllocationCounter counter;
     auto* block = new std::vector<float> (100);
     const long seen = counter.count();

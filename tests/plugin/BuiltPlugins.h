@@ -7,10 +7,16 @@
 
 namespace built_plugins
 {
-    inline juce::String vst3BundlePath()
+    /** What JUCE's VST3 host is given: the bundle folder, or on Windows the module
+        inside it (Contents/x86_64-win/Quendal.vst3), which JUCE 7.0.5 wants there. */
+    inline juce::String vst3PluginPath()
     {
+       #if JUCE_WINDOWS
+        return juce::File (QUENDAL_VST3_BINARY).getFullPathName();
+       #else
         // The bundle's binary sits in Contents/<architecture>-linux.
         return juce::File (QUENDAL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+       #endif
     }
 
     /** "VST3" or "VST"; null when the plug-in can't be loaded. */
@@ -26,7 +32,7 @@ namespace built_plugins
             return nullptr;
 
         juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, formatName == "VST3" ? vst3BundlePath() : juce::String (QUENDAL_VST2_LIBRARY));
+        format->findAllTypesForFile (found, formatName == "VST3" ? vst3PluginPath() : juce::String (QUENDAL_VST2_LIBRARY));
 
         if (found.isEmpty())
             return nullptr;

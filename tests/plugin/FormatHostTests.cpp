@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "BuiltPlugins.h"
 
 namespace
 {
@@ -16,21 +17,10 @@ namespace
         friend void PrintTo (const Format& f, std::ostream* os)  { *os << f.name << " " << f.path; }
     };
 
-    juce::String vst3PluginPath()
-    {
-       #if JUCE_WINDOWS
-        // JUCE's VST3 host on Windows opens the module inside the bundle
-        // (Contents/x86_64-win/Quendal.vst3), not the bundle folder.
-        return juce::File (QUENDAL_VST3_BINARY).getFullPathName();
-       #else
-        // The bundle's binary sits in Contents/<architecture>-linux.
-        return juce::File (QUENDAL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
-       #endif
-    }
 
     std::vector<Format> builtFormats()
     {
-        return { { "VST3", vst3PluginPath() }, { "VST", juce::File (QUENDAL_VST2_LIBRARY).getFullPathName() } };
+        return { { "VST3", built_plugins::vst3PluginPath() }, { "VST", juce::File (QUENDAL_VST2_LIBRARY).getFullPathName() } };
     }
 
     class FormatHost : public ::testing::TestWithParam<Format>

@@ -42,6 +42,11 @@ namespace
     [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
 }
 
+#elif defined (_WIN32)
+
+// The Windows C runtime offers no entry points to forward to, so nothing is
+// counted there; the tests that need the count say so and skip.
+
 #else
 
 extern "C"
@@ -104,6 +109,15 @@ extern "C"
 
 namespace testsupport
 {
+
+bool ScopedAllocationCounter::isCounting() noexcept
+{
+   #if defined (_WIN32) && ! QUENDAL_COUNT_THROUGH_SANITIZER
+    return false;
+   #else
+    return true;
+   #endif
+}
 
 ScopedAllocationCounter::ScopedAllocationCounter() noexcept
     : start (allocations)

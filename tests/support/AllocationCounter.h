@@ -14,6 +14,9 @@ public:
     ScopedAllocationCounter() noexcept;
     ~ScopedAllocationCounter() noexcept;
 
+    /** False where allocations can't be seen (Windows builds): callers skip their check. */
+    static bool isCounting() noexcept;
+
     /** Allocations on this thread since construction. */
     long count() const noexcept;
 

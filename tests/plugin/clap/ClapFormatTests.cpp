@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "ClapTestHost.h"
+#include "../BuiltPlugins.h"
 #if QUENDAL_X11_TEST_WINDOW
  #include "X11TestWindow.h"
 #endif
@@ -23,12 +24,9 @@ namespace
 
     std::unique_ptr<juce::AudioPluginInstance> loadVst3 (double rate, int block)
     {
-        // The bundle's binary sits in Contents/<architecture>-linux.
-        const auto bundle = juce::File (QUENDAL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundle.getFullPathName());
+        format.findAllTypesForFile (found, built_plugins::vst3PluginPath());
 
         if (found.isEmpty())
             return nullptr;
@@ -378,9 +376,14 @@ TEST (ClapModule, OffersOneAudioEffectWithTheProductIdentity)
 TEST_F (ClapPlugin, OffersItsExtensionsAndAStereoPairOfMainPorts)
 {
     for (auto* id : { clap::extension::audioPorts, clap::extension::audioPortsConfig, clap::extension::params,
-                      clap::extension::state, clap::extension::latency, clap::extension::tail, clap::extension::gui,
-                      clap::extension::posixFdSupport, clap::extension::timerSupport })
+                      clap::extension::state, clap::extension::latency, clap::extension::tail, clap::extension::gui })
         EXPECT_NE (host.extension<void> (id), nullptr) << id;
+
+   #if ! JUCE_WINDOWS
+    // Only where JUCE's messages must be run from the host's own loop.
+    for (auto* id : { clap::extension::posixFdSupport, clap::extension::timerSupport })
+        EXPECT_NE (host.extension<void> (id), nullptr) << id;
+   #endif
 
     EXPECT_EQ (host.extension<void> ("clap.no-such-extension"), nullptr);
 

@@ -751,7 +751,7 @@ TEST_F (ClapPlugin, CreatesAndSizesTheEditorWithoutShowingIt)
 
     EXPECT_TRUE (gui->isApiSupported (host.getPlugin(), clap_test::nativeGuiApi, false));
     EXPECT_FALSE (gui->isApiSupported (host.getPlugin(), clap_test::nativeGuiApi, true));
-    EXPECT_FALSE (gui->isApiSupported (host.getPlugin(), "win32", false));
+    EXPECT_FALSE (gui->isApiSupported (host.getPlugin(), clap_test::foreignGuiApi, false));
 
     const char* api = nullptr;
     bool floating = true;

@@ -24,8 +24,10 @@ namespace clap_test
 /** The window system a host on this platform embeds editors with. */
 #if defined (_WIN32)
 constexpr const char* nativeGuiApi = "win32";
+constexpr const char* foreignGuiApi = "x11";
 #else
 constexpr const char* nativeGuiApi = "x11";
+constexpr const char* foreignGuiApi = "win32";
 #endif
 
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine/convolution/ConvolverEngine.h"
-#include "ConvolutionTestSupport.h"
+#include "EngineTestSupport.h"
 
 using namespace convolution_test;
 using ostrel::ConvolverEngine;
@@ -14,19 +14,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int block = 256;
-
-juce::AudioBuffer<float> stereoNoise (int length, unsigned seed)
-{
-    juce::AudioBuffer<float> b (2, length);
-
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const auto x = noise ((std::size_t) length, seed + (unsigned) ch);
-        b.copyFrom (ch, 0, x.data(), length);
-    }
-
-    return b;
-}
 
 /** Sample i of channel 0 is i + 1, of channel 1 its negative: every sample names its index. */
 juce::AudioBuffer<float> indexRamp (int length)
@@ -63,6 +50,17 @@ struct EnableSwitch
 
     ostrel::OstrelParameterBool parameter { juce::ParameterID ("Enable", 1), true, {}, { "off", "on" } };
 };
+
+/** Feeds silent blocks until the engine's rebuild has reached its thread (state 2), 20 blocks at most. */
+void runUntilRebuilding (ConvolverEngine& engine, EnableSwitch& enable)
+{
+    for (int i = 0; i < 20 && engine.getRebuildState() != 2; ++i)
+    {
+        juce::AudioBuffer<float> silence (2, block);
+        silence.clear();
+        engine.processBlock (silence, block, enable.parameter);
+    }
+}
 
 void expectBuffersEqual (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected, const char* what)
 {
@@ -569,12 +567,7 @@ TEST (ConvolverEngineRebuildConcurrency, AnAbortMidRebuildKeepsTheOldResponseAnd
     engine.invert = true;
     engine.setRebuildCountdown (0);
 
-    for (int i = 0; i < 20 && engine.getRebuildState() != 2; ++i)
-    {
-        juce::AudioBuffer<float> silence (2, block);
-        silence.clear();
-        engine.processBlock (silence, block, enable.parameter);
-    }
+    runUntilRebuilding (engine, enable);
 
     ASSERT_EQ (engine.getRebuildState(), 2);
     ASSERT_TRUE (engine.waitUntilHeld());
@@ -608,12 +601,7 @@ TEST (ConvolverEngineRebuildConcurrency, ACountdownNeverWaitsForARunningRebuildT
     engine.invert = true;
     engine.setRebuildCountdown (0);
 
-    for (int i = 0; i < 20 && engine.getRebuildState() != 2; ++i)
-    {
-        juce::AudioBuffer<float> silence (2, block);
-        silence.clear();
-        engine.processBlock (silence, block, enable.parameter);
-    }
+    runUntilRebuilding (engine, enable);
 
     ASSERT_TRUE (engine.waitUntilHeld());
 
@@ -661,12 +649,7 @@ TEST (ConvolverEngineRebuild, ARebuildThatFindsTheEngineBusyLeavesTheFlagToItsHo
     loadAtHostRate (engine, indexRamp (64));
     engine.setRebuildCountdown (0);
 
-    for (int i = 0; i < 20 && engine.getRebuildState() != 2; ++i)
-    {
-        juce::AudioBuffer<float> silence (2, block);
-        silence.clear();
-        engine.processBlock (silence, block, enable.parameter);
-    }
+    runUntilRebuilding (engine, enable);
 
     ASSERT_TRUE (engine.waitUntilHeld());
     engine.rebuildFromParameters();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/convolution/ConvolverEngine.h"
-#include "ConvolutionTestSupport.h"
+#include "EngineTestSupport.h"
 
 using namespace convolution_test;
 using ostrel::ConvolverEngine;
@@ -56,19 +56,6 @@ struct EnableSwitch
 
     ostrel::OstrelParameterBool parameter { juce::ParameterID ("Enable", 1), true, {}, { "off", "on" } };
 };
-
-juce::AudioBuffer<float> stereoNoise (int length, unsigned seed)
-{
-    juce::AudioBuffer<float> b (2, length);
-
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const auto x = noise ((std::size_t) length, seed + (unsigned) ch);
-        b.copyFrom (ch, 0, x.data(), length);
-    }
-
-    return b;
-}
 
 /** Runs a buffer through the engine in calls of `callLength`, in place. */
 void run (ConvolverEngine& engine, juce::AudioBuffer<float>& signal, ostrel::OstrelParameterBool& enable, int callLength = block)

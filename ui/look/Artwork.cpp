@@ -1,0 +1,6 @@
+#include "Artwork.h"
+
+namespace ostrel::artwork
+{
+Data picture (Picture) { return {}; }
+}

@@ -330,6 +330,9 @@ void OstrelBox::handleParameterMenuResult (int itemId)
 
 void OstrelBox::openParameterMenu()
 {
+    // The look-and-feel may have come from a parent set up after this widget was
+    // made; taken now, the menu hangs from the parent and draws as the editor does.
+    adoptMenuLookAndFeel (*this);
     buildParameterMenu();
     parameterMenu.showMenuAsync (menuOptionsFor (*this, 0),
                                  [safeThis = juce::Component::SafePointer<OstrelBox> (this)] (int itemId)

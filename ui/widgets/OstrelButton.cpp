@@ -132,6 +132,9 @@ void OstrelButton::handleParameterMenuResult (int itemId)
 
 void OstrelButton::openParameterMenu()
 {
+    // The look-and-feel may have come from a parent set up after this widget was
+    // made; taken now, the menu hangs from the parent and draws as the editor does.
+    adoptMenuLookAndFeel (*this);
     buildParameterMenu();
     parameterMenu.showMenuAsync (menuOptionsFor (*this, widgetMenuItemHeight),
                                  [safeThis = juce::Component::SafePointer<OstrelButton> (this)] (int itemId)

@@ -37,6 +37,14 @@ namespace
         return steps > 0 ? 1.0 / steps : 0.0;
     }
 
+    /** A parameter with a single choice has no span to be normalised in, and may
+        say NaN; the knob then sits at 0 rather than nowhere. */
+    double finiteValueOf (const juce::RangedAudioParameter& p)
+    {
+        const auto value = (double) p.getValue();
+        return std::isfinite (value) ? value : 0.0;
+    }
+
     int roundHalfAway (double v)  { return (int) std::lround (v); }
 }
 
@@ -113,7 +121,7 @@ void OstrelKnob::attachParameter (juce::RangedAudioParameter* newParameter, cons
     {
         setRange (0.0, 1.0, intervalFor (*parameter));
         rangeSpan = 1.0;
-        setValue (parameter->getValue(), juce::dontSendNotification);
+        setValue (finiteValueOf (*parameter), juce::dontSendNotification);
 
         if (! showNameWhenIdle)
             updateValueText();
@@ -216,7 +224,7 @@ void OstrelKnob::syncFromParameter()
     if (parameter == nullptr || mouseHeld)
         return;
 
-    const auto value = (double) parameter->getValue();
+    const auto value = finiteValueOf (*parameter);
 
     if (getValue() != value)
     {
@@ -337,6 +345,9 @@ void OstrelKnob::handleParameterMenuResult (int itemId)
 
 void OstrelKnob::openParameterMenu()
 {
+    // The look-and-feel may have come from a parent set up after this widget was
+    // made; taken now, the menu hangs from the parent and draws as the editor does.
+    adoptMenuLookAndFeel (*this);
     buildParameterMenu();
     parameterMenu.showMenuAsync (menuOptionsFor (*this, widgetMenuItemHeight),
                                  [safeThis = juce::Component::SafePointer<OstrelKnob> (this)] (int itemId)

@@ -68,7 +68,9 @@ void OstrelKnob::OstrelBubbleKnob::fadeOut (bool fast)
 
 bool OstrelKnob::OstrelBubbleKnob::isFullyShown() const noexcept
 {
-    return isVisible() && getAlpha() >= targetAlpha;
+    // A component keeps its alpha in eight bits: 0.95 reads back as 0.949.
+    constexpr float alphaResolution = 1.0f / 255.0f;
+    return isVisible() && getAlpha() > targetAlpha - alphaResolution;
 }
 
 void OstrelKnob::OstrelBubbleKnob::paint (juce::Graphics& g)

@@ -4,9 +4,11 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "../../core/settings/SettingsStore.h"
+#include "../../engine/QuendalParameters.h"
 #include "../graphics/CoilModeGraphic.h"
 #include "../graphics/DelayLineAssemblyGraphic.h"
 #include "../graphics/DisabledOverlay.h"
@@ -264,9 +266,23 @@ public:
         text in the processor means the host restored a state, and the padlocks follow. */
     juce::String lastSeenLockText;
 
+    /** The completion the image store gets: it posts onImagesAdjusted to the message
+        thread and does nothing when the window has gone by then. Safe to call on
+        any thread. */
+    std::function<void()> makeImagesAdjustedCallback();
+
 private:
-    juce::RangedAudioParameter& parameterAt (int index) const;
-    bool switchState (int index) const;
+    juce::RangedAudioParameter& parameterAt (QuendalParameters::Index) const;
+    bool switchState (QuendalParameters::Index) const;
+    juce::String currentLockText() const;
+
+    /** Re-marks every widget when the processor's lock list changed behind the
+        window's back (a host state restored while the editor is open). */
+    void followLockList();
+
+    static void setWidgetLocked (ostrel::OstrelKnob&, bool);
+    static void setWidgetLocked (ostrel::OstrelButton&, bool);
+    static void setWidgetLocked (ostrel::OstrelBox&, bool);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuendalPluginWindow)
 };

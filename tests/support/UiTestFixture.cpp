@@ -5,7 +5,7 @@ namespace
     juce::MouseEvent eventFor (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods,
                                juce::Point<float> down, int clicks = 1)
     {
-        auto& source = juce::Desktop::getInstance().getMainMouseSource();
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
         const auto now = juce::Time::getCurrentTime();
         return { source, p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now, clicks, false };
     }

@@ -17,8 +17,7 @@ void OstrelBubble::setFont (const juce::Font& f)  { if (f != font) { font = f; r
 void OstrelBubble::show()
 {
     animator.fadeIn (this, 300);
-    if (getNumListeners() > 0)
-        sendChangeMessage();
+    sendChangeMessage();
 }
 
 void OstrelBubble::hide()
@@ -29,8 +28,7 @@ void OstrelBubble::hide()
     animator.animateComponent (this, getBounds(), 0.0f, 300, isShowing(), 1.0, 1.0);
     setVisible (false);
 
-    if (getNumListeners() > 0)
-        sendChangeMessage();
+    sendChangeMessage();
 }
 
 void OstrelBubble::mouseDown (const juce::MouseEvent&)  { hide(); }

@@ -5,6 +5,7 @@
 #include "../core/state/Presets.h"
 #include "../core/state/StateXml.h"
 #include "../ui/QuendalEditor.h"
+#include "../ui/look/SharedData.h"
 
 namespace
 {
@@ -23,7 +24,8 @@ namespace
 QuendalProcessor::QuendalProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      sharedData (getSharedData())
 {
     currentPreset = "Init ";
     loadGlobalSettings();
@@ -787,8 +789,10 @@ void QuendalProcessor::loadGlobalSettings()
     loadModelOnAudioThread = s.loadModelOnAudioThread;
     panel = s.panel;
 
-    // Handing a brightness or contrast to the artwork before an editor opens
-    // comes with the image store.
+    // The artwork is adjusted here, on the constructing thread, so that the first
+    // editor already shows it; the store keeps the pictures for later instances.
+    if (brightness != 0.0f || contrast != 0.0f)
+        sharedData->setImageAdjustments (brightness, contrast, {});
 }
 
 bool QuendalProcessor::saveGlobalSettings()

@@ -17,6 +17,10 @@
 #include "convolution/ConvolverEngine.h"
 #include "ModelThread.h"
 
+#include <memory>
+
+class SharedData;
+
 /** Peak follower of the processor's output, published for the editor. */
 struct OutputMeter
 {
@@ -209,5 +213,11 @@ private:
     // Declared last so that it goes first: its fetch thread stops before the engine is torn down.
     ostrel::PluginNotifications notifications { feedName };
 
+public:
+    /** The process-wide artwork, kept alive while this instance lives; taken before the
+        global settings hand it their brightness and contrast. Last, so released first. */
+    std::shared_ptr<SharedData> sharedData;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuendalProcessor)
 };

@@ -10,6 +10,8 @@ using ostrel::NotificationList;
 using ostrel::NotificationWindow;
 using Entry = ostrel::NotificationList::NotificationEntry;
 using namespace panel_tests;
+using testing_support::ScopedPlatformServices;
+using testing_support::UiTest;
 
 namespace
 {
@@ -123,8 +125,7 @@ TEST_F (NotificationWindowTest, AShowingStartsFromAClearedList)
 
 TEST_F (NotificationWindowTest, AClickOnTheShadeClosesItAndAClickOnARowDoesNot)
 {
-    RecordingPlatformServices services;
-    const ScopedPlatformServices installed (services);
+    ScopedPlatformServices services;
 
     struct Case { const char* what; juce::Point<int> at; bool staysOpen; };
     const auto panel = juce::Rectangle<int> (613, 39, 300, 66);
@@ -145,8 +146,7 @@ TEST_F (NotificationWindowTest, AClickOnTheShadeClosesItAndAClickOnARowDoesNot)
 
 TEST_F (NotificationWindowTest, FixedNoticesOpenNothingAndShowTheFace)
 {
-    RecordingPlatformServices services;
-    const ScopedPlatformServices installed (services);
+    ScopedPlatformServices services;
 
     for (const auto& notice : { NotificationWindow::notificationsOffNotice(), NotificationWindow::emptyListNotice() })
     {
@@ -161,13 +161,12 @@ TEST_F (NotificationWindowTest, FixedNoticesOpenNothingAndShowTheFace)
         pressAt (window, window.getLocalPoint (row, juce::Point<int> (40, 20)));
     }
 
-    EXPECT_TRUE (services.urls.isEmpty());
+    EXPECT_TRUE (services->urls.empty());
 }
 
 TEST_F (NotificationEntryTest, OpensOnlyHttpsLinksOnTheMakersOwnHost)
 {
-    RecordingPlatformServices services;
-    const ScopedPlatformServices installed (services);
+    ScopedPlatformServices services;
 
     struct Case { const char* link; bool opens; };
     const Case cases[] = {
@@ -196,7 +195,7 @@ TEST_F (NotificationEntryTest, OpensOnlyHttpsLinksOnTheMakersOwnHost)
 
     for (const auto& c : cases)
     {
-        services.urls.clear();
+        services->urls.clear();
         NotificationList list;
         list.setSize (282, 0);
         list.addNotification ("Title", "Text", c.link, "news");
@@ -204,10 +203,11 @@ TEST_F (NotificationEntryTest, OpensOnlyHttpsLinksOnTheMakersOwnHost)
 
         click (*row, { 40.0f, 20.0f });
 
-        EXPECT_EQ (services.urls.size(), c.opens ? 1 : 0) << "[" << c.link << "]";
-        if (c.opens && services.urls.size() == 1)
+        EXPECT_EQ (services->urls.size(), c.opens ? 1u : 0u) << "[" << c.link << "]";
+        if (c.opens && services->urls.size() == 1)
         {
-            EXPECT_TRUE (services.urls[0].startsWithIgnoreCase ("https://www.kelvaro.com")) << services.urls[0];
+            EXPECT_TRUE (services->urls[0].toString (true).startsWithIgnoreCase ("https://www.kelvaro.com"))
+                << services->urls[0].toString (true);
         }
 
         const auto expectedCursor = c.opens ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor;

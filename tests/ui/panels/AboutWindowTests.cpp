@@ -268,6 +268,12 @@ TEST_F (AboutWindowTest, ShowingAgainStartsTheCountsAndTheTextAfresh)
 
 TEST_F (AboutWindowTest, RendersWithTheBubbleShown)
 {
+    {
+        Backdrop plain (about, editorWidth, editorHeight);
+        savePng (render (plain, 2.0f), "about-panel");
+        plain.removeChildComponent (&about);
+    }
+
     clickLogo (6);
     runMessageLoop (350);
     Backdrop backdrop (about, editorWidth, editorHeight);

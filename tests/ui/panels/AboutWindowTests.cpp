@@ -1,6 +1,7 @@
 #include "support/UiTestFixture.h"
 #include "PanelTestSupport.h"
 
+#include "ui/look/OstrelLookAndFeel.h"
 #include "ui/panels/AboutWindow.h"
 
 #include <regex>
@@ -19,10 +20,6 @@ protected:
     explicit AboutWindowTest (int w = editorWidth, int h = editorHeight)
     {
         about.setLookAndFeel (&look);
-        look.setColour (juce::Label::textColourId, juce::Colour (0xff202020));
-        look.setColour (juce::BubbleComponent::backgroundColourId, juce::Colour (0xf2d2d2d2));
-        look.setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0x73969696));
-        look.setColour (juce::TooltipWindow::textColourId, juce::Colour (0xff202020));
         about.setBounds (0, 0, w, h);
         showPanel();
     }
@@ -46,7 +43,7 @@ protected:
             press (panelPoint (120, 35));
     }
 
-    juce::LookAndFeel_V4 look;
+    ostrel::OstrelLookAndFeel look;
     AboutWindow about;
 };
 

@@ -1,6 +1,7 @@
 #include "support/UiTestFixture.h"
 #include "PanelTestSupport.h"
 
+#include "ui/look/OstrelLookAndFeel.h"
 #include "ui/panels/LFOBoxComponent.h"
 
 using namespace panel_tests;
@@ -10,19 +11,6 @@ namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
-
-/** Menus hang from the target's parent, as the product's look-and-feel has them. */
-struct MenusInParentLook : juce::LookAndFeel_V4
-{
-    juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options& o) override
-    {
-        if (auto* target = o.getTargetComponent())
-            if (auto* parent = target->getParentComponent())
-                return parent;
-
-        return LookAndFeel_V4::getParentComponentForMenuOptions (o);
-    }
-};
 
 struct Counter : juce::ChangeListener, juce::ActionListener
 {
@@ -63,7 +51,7 @@ protected:
 
     void dragBy (float dx)  { drag (parent, at (60, 30), at (60 + dx, 30)); }
 
-    MenusInParentLook look;
+    ostrel::OstrelLookAndFeel look;   // hangs the box's menus from its parent
     juce::Component parent;
     LFOBoxComponent box;
     Counter counter;

@@ -3,6 +3,7 @@
 #include "PanelTestSupport.h"
 
 #include "core/notifications/PluginNotifications.h"
+#include "ui/look/OstrelLookAndFeel.h"
 #include "ui/panels/NotificationWindow.h"
 #include "ui/panels/OstrelTopNotificationAmount.h"
 
@@ -25,6 +26,7 @@ class NotificationWindowTest : public UiTest
 protected:
     NotificationWindowTest()
     {
+        window.setLookAndFeel (&look);
         window.setBounds (0, 0, windowWidth, windowHeight);
         window.setAnchor (topBarAnchor.x, topBarAnchor.y);
     }
@@ -41,6 +43,9 @@ protected:
         runMessageLoop (80);   // the 35 ms fade-in; a click on a transparent overlay does nothing
     }
 
+    ~NotificationWindowTest() override  { window.setLookAndFeel (nullptr); }
+
+    ostrel::OstrelLookAndFeel look;
     NotificationWindow window;
 };
 } // namespace
@@ -254,8 +259,7 @@ TEST_F (NotificationEntryTest, PicksItsIconByTheWordsInTheId)
 
 TEST_F (NotificationEntryTest, HoverFillsTheRowWithTheBrightenedMenuHighlight)
 {
-    juce::LookAndFeel_V4 look;
-    look.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffd2d2d2));
+    ostrel::OstrelLookAndFeel look;   // its menu highlight is 0xffd2d2d2
 
     Entry row;
     row.setLookAndFeel (&look);

@@ -9,6 +9,7 @@
 #include "../BuiltPlugins.h"
 #if QUENDAL_X11_TEST_WINDOW
  #include "X11TestWindow.h"
+ #include "../X11Probe.h"
 #endif
 
 namespace
@@ -820,5 +821,107 @@ TEST_F (ClapPlugin, EmbedsTheEditorInAHostX11Window)
     host.pumpFor (100);
     frame->sync();
     EXPECT_EQ (frame->childCount(), 0);
+}
+//==============================================================================
+// The editor in a real window of the host's, as the other formats' display tests
+// open theirs: sizes the host sets, reopening, and a host change shown on screen.
+namespace
+{
+    class ClapEditorInARealWindow : public ClapPlugin
+    {
+    protected:
+        void SetUp() override
+        {
+            if (std::getenv ("DISPLAY") == nullptr)
+                GTEST_SKIP() << "needs an X display (the display label's run provides one)";
+
+            ClapPlugin::SetUp();
+            frame = clap_test::X11TestWindow::open (2000, 660);
+            probe = x11_probe::Probe::open();
+
+            if (frame == nullptr || probe == nullptr)
+                GTEST_SKIP() << "the X display could not be opened";
+
+            gui = host.extension<clap::PluginGui> (clap::extension::gui);
+            ASSERT_NE (gui, nullptr);
+        }
+
+        void openEditor()
+        {
+            ASSERT_TRUE (gui->create (host.getPlugin(), "x11", false));
+            clap::Window window {};
+            window.api = "x11";
+            window.x11 = frame->id();
+            ASSERT_TRUE (gui->setParent (host.getPlugin(), &window));
+            EXPECT_TRUE (gui->show (host.getPlugin()));
+            host.pumpFor (300);
+            frame->sync();
+        }
+
+        void closeEditor()
+        {
+            EXPECT_TRUE (gui->hide (host.getPlugin()));
+            gui->destroy (host.getPlugin());
+            host.pumpFor (100);
+            frame->sync();
+        }
+
+        std::unique_ptr<clap_test::X11TestWindow> frame;
+        std::unique_ptr<x11_probe::Probe> probe;
+        const clap::PluginGui* gui = nullptr;
+    };
+}
+
+TEST_F (ClapEditorInARealWindow, FollowsTheHostsSizes)
+{
+    openEditor();
+    EXPECT_TRUE (gui->canResize (host.getPlugin()));
+    EXPECT_EQ (frame->firstChildSize(), std::make_pair (1000, 330));
+
+    for (const auto& [w, h] : { std::make_pair (500u, 165u), std::make_pair (2000u, 660u), std::make_pair (1000u, 330u) })
+    {
+        SCOPED_TRACE (std::to_string (w) + " x " + std::to_string (h));
+        ASSERT_TRUE (gui->setSize (host.getPlugin(), w, h));
+        host.pumpFor (300);
+        frame->sync();
+
+        uint32_t gotW = 0, gotH = 0;
+        ASSERT_TRUE (gui->getSize (host.getPlugin(), &gotW, &gotH));
+        EXPECT_EQ (std::make_pair (gotW, gotH), std::make_pair (w, h));
+        EXPECT_EQ (frame->firstChildSize(), std::make_pair ((int) w, (int) h));
+    }
+
+    closeEditor();
+    EXPECT_EQ (frame->childCount(), 0);
+}
+
+TEST_F (ClapEditorInARealWindow, ClosesAndReopensTenTimes)
+{
+    for (int i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE ("opening " + std::to_string (i + 1));
+        openEditor();
+        EXPECT_EQ (frame->childCount(), 1);
+        closeEditor();
+        EXPECT_EQ (frame->childCount(), 0);
+    }
+}
+
+TEST_F (ClapEditorInARealWindow, ShowsAHostChangeWithinAPoll)
+{
+    // The routing diagram's A box in the parallel layout, and the body it paints there.
+    constexpr int boxAX = 802 + 80, boxAY = 54 + 28;
+    constexpr uint32_t boxBody = 0x363939;
+
+    openEditor();
+    frame->sync();
+    EXPECT_NE (probe->pixel (frame->id(), boxAX, boxAY), boxBody);
+
+    setThroughFlush (host, { { "Coil Mode", 1 } });
+    host.pumpFor (2 * 55);
+    probe->sync();
+    EXPECT_EQ (probe->pixel (frame->id(), boxAX, boxAY), boxBody);
+
+    closeEditor();
 }
 #endif

@@ -1,0 +1,258 @@
+// The editor of the built VST3 and VST2 plug-ins in a real top-level window, opened
+// through JUCE's hosting classes as a host opens it: sizes set by the host, closing
+// and reopening, two instances side by side, host changes reaching the faceplate and
+// a knob dragged with the pointer reaching the host as one gesture. What the editor
+// shows is read off the screen and the pointer is moved through the X server, so
+// these tests need a display (they run under Xvfb with the label "display").
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "BuiltPlugins.h"
+#include "X11Probe.h"
+
+namespace
+{
+    constexpr int designWidth = 1000, designHeight = 330;
+    constexpr int pollMs = 55;
+
+    // Where the faceplate draws the routing diagram's A box in the parallel layout
+    // and what it paints there: the diagram sits at (802, 54), A at (65, 17) in it.
+    constexpr int parallelBoxAX = 802 + 80, parallelBoxAY = 54 + 28;
+    constexpr uint32_t diagramBoxBody = 0x363939;
+
+    // The centre of the "Echo A Feedback" knob.
+    constexpr int feedbackKnobX = 615 + 34, feedbackKnobY = 56 + 35;
+
+    void pump (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* p : plugin.getParameters())
+            if (p->getName (100) == name)
+                return p;
+
+        return nullptr;
+    }
+
+    /** The host's window around one editor. */
+    class Frame : public juce::Component
+    {
+    public:
+        Frame (juce::AudioPluginInstance& plugin, int x)
+        {
+            editor.reset (plugin.createEditorIfNeeded());
+
+            if (editor == nullptr)
+                return;
+
+            addAndMakeVisible (*editor);
+            setBounds (x, 0, editor->getWidth(), editor->getHeight());
+            addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            setVisible (true);
+        }
+
+        ~Frame() override
+        {
+            editor.reset();
+        }
+
+        /** Resizes the editor as a host does when its user drags the frame. */
+        void resizeEditorTo (int width, int height)
+        {
+            editor->setSize (width, height);
+            setSize (editor->getWidth(), editor->getHeight());
+        }
+
+        unsigned long windowId() const
+        {
+            return getPeer() != nullptr ? (unsigned long) (juce::pointer_sized_int) getPeer()->getNativeHandle() : 0;
+        }
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+    };
+
+    struct GestureLog : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override                 { ++changes; }
+        void parameterGestureChanged (int, bool starting) override       { (starting ? begun : ended)++; }
+        std::atomic<int> changes { 0 }, begun { 0 }, ended { 0 };
+    };
+}
+
+class EditorInHost : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (the display label's run provides one)";
+
+        probe = x11_probe::Probe::open();
+
+        if (probe == nullptr)
+            GTEST_SKIP() << "the X display could not be opened";
+
+        plugin = built_plugins::load (GetParam(), 48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
+    }
+
+    void TearDown() override
+    {
+        plugin.reset();
+        pump (50);
+    }
+
+    /** Whether the plug-in's own window, somewhere inside the frame, has this size. */
+    bool showsWindowOfSize (const Frame& frame, int width, int height) const
+    {
+        probe->sync();
+        const auto sizes = probe->descendantSizes (frame.windowId());
+        return std::find (sizes.begin(), sizes.end(), std::make_pair (width, height)) != sizes.end();
+    }
+
+    uint32_t pixel (const Frame& frame, int x, int y) const
+    {
+        probe->sync();
+        return probe->pixel (frame.windowId(), x, y);
+    }
+
+    void setCoilMode (juce::AudioPluginInstance& p, int mode)
+    {
+        auto* coilMode = parameterNamed (p, "Coil Mode");
+        ASSERT_NE (coilMode, nullptr);
+        const auto steps = coilMode->getNumSteps();
+        coilMode->setValueNotifyingHost ((float) mode / (float) (steps - 1));
+    }
+
+    std::unique_ptr<x11_probe::Probe> probe;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+
+TEST_P (EditorInHost, OpensAtItsSizeAndFollowsTheHostThroughEveryScale)
+{
+    setCoilMode (*plugin, 1);
+    Frame frame (*plugin, 0);
+    ASSERT_NE (frame.editor, nullptr);
+    pump (300);
+
+    EXPECT_EQ (frame.editor->getWidth(), designWidth);
+    EXPECT_EQ (frame.editor->getHeight(), designHeight);
+    EXPECT_TRUE (showsWindowOfSize (frame, designWidth, designHeight));
+    EXPECT_EQ (pixel (frame, parallelBoxAX, parallelBoxAY), diagramBoxBody);
+
+    for (const double scale : { 0.5, 2.0, 1.0 })
+    {
+        SCOPED_TRACE ("scale " + juce::String (scale));
+        const auto w = (int) (scale * designWidth), h = (int) (scale * designHeight);
+        frame.resizeEditorTo (w, h);
+        pump (300);
+
+        EXPECT_EQ (frame.editor->getWidth(), w);
+        EXPECT_EQ (frame.editor->getHeight(), h);
+        EXPECT_TRUE (showsWindowOfSize (frame, w, h));
+
+        // The faceplate is drawn at the new scale: the diagram's A box moved with it.
+        EXPECT_EQ (pixel (frame, (int) (scale * parallelBoxAX), (int) (scale * parallelBoxAY)), diagramBoxBody);
+    }
+}
+
+TEST_P (EditorInHost, ClosesAndReopensTenTimes)
+{
+    for (int i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE ("opening " + juce::String (i + 1));
+        Frame frame (*plugin, 0);
+        ASSERT_NE (frame.editor, nullptr);
+        pump (120);
+        EXPECT_TRUE (showsWindowOfSize (frame, designWidth, designHeight));
+    }
+
+    pump (50);
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+
+    // The plug-in still works after the last close.
+    plugin->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+    EXPECT_TRUE (std::isfinite (buffer.getMagnitude (0, 512)));
+    plugin->releaseResources();
+}
+
+TEST_P (EditorInHost, AHostChangeReachesTheFaceplateWithinAPoll)
+{
+    Frame frame (*plugin, 0);
+    ASSERT_NE (frame.editor, nullptr);
+    setCoilMode (*plugin, 0);
+    pump (400);
+    EXPECT_NE (pixel (frame, parallelBoxAX, parallelBoxAY), diagramBoxBody);
+
+    setCoilMode (*plugin, 1);
+    pump (2 * pollMs);
+    EXPECT_EQ (pixel (frame, parallelBoxAX, parallelBoxAY), diagramBoxBody);
+}
+
+TEST_P (EditorInHost, TwoInstancesSideBySideShowTheirOwnStates)
+{
+    auto second = built_plugins::load (GetParam(), 48000.0, 512);
+    ASSERT_NE (second, nullptr);
+
+    {
+        Frame left (*plugin, 0), right (*second, designWidth + 20);
+        ASSERT_NE (left.editor, nullptr);
+        ASSERT_NE (right.editor, nullptr);
+        setCoilMode (*plugin, 0);
+        setCoilMode (*second, 1);
+        pump (400);
+
+        EXPECT_TRUE (showsWindowOfSize (left, designWidth, designHeight));
+        EXPECT_TRUE (showsWindowOfSize (right, designWidth, designHeight));
+        EXPECT_NE (pixel (left, parallelBoxAX, parallelBoxAY), diagramBoxBody);
+        EXPECT_EQ (pixel (right, parallelBoxAX, parallelBoxAY), diagramBoxBody);
+    }
+
+    second.reset();
+    pump (50);
+}
+
+TEST_P (EditorInHost, AKnobDraggedWithThePointerReachesTheHostAsOneGesture)
+{
+    auto* feedback = parameterNamed (*plugin, "Echo A Feedback");
+    ASSERT_NE (feedback, nullptr);
+    feedback->setValueNotifyingHost (0.2f);
+
+    Frame frame (*plugin, 0);
+    ASSERT_NE (frame.editor, nullptr);
+    pump (400);
+
+    GestureLog log;
+    feedback->addListener (&log);
+
+    probe->moveTo (frame.windowId(), feedbackKnobX, feedbackKnobY);
+    pump (50);
+    probe->press();
+    pump (50);
+
+    for (int step = 1; step <= 10; ++step)
+    {
+        probe->moveTo (frame.windowId(), feedbackKnobX, feedbackKnobY - 4 * step);
+        pump (20);
+    }
+
+    probe->release();
+    pump (200);
+    feedback->removeListener (&log);
+
+    EXPECT_EQ (log.begun.load(), 1);
+    EXPECT_EQ (log.ended.load(), 1);
+    EXPECT_GT (log.changes.load(), 0);
+    EXPECT_GT (feedback->getValue(), 0.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltPlugins, EditorInHost, ::testing::Values ("VST3", "VST"),
+                          [] (const auto& info) { return std::string (info.param); });

@@ -1,0 +1,142 @@
+// The editor: its size from the processor's scale, the host's limits, the resize
+// corner's double click and when the settings get written.
+
+#include "WindowTestSupport.h"
+
+using window_tests::OpenEditor;
+
+namespace
+{
+    juce::MouseEvent pressOn (juce::Component& c, int clicks)
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const juce::Point<float> centre (c.getWidth() / 2.0f, c.getHeight() / 2.0f);
+        return { source, centre, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                 &c, &c, juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), clicks, false };
+    }
+}
+
+class EditorSize : public OpenEditor
+{
+protected:
+    /** Reopens the editor with the processor holding a scale. */
+    void reopenAt (double scale)
+    {
+        close();
+        processor->windowScale = scale;
+        open();
+    }
+};
+
+TEST_F (EditorSize, OpensAtTheProcessorsScaleWithTheWindowScaledInside)
+{
+    struct Row { double scale; int width, height; };
+    const Row rows[] = { { 1.0, 1000, 330 }, { 1.25, 1250, 412 }, { 0.5, 500, 165 }, { 2.0, 2000, 660 }, { 0.75, 750, 247 } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.scale);
+        reopenAt (row.scale);
+
+        EXPECT_EQ (editor->getWidth(), row.width);
+        EXPECT_EQ (editor->getHeight(), row.height);
+        EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (0, 0, 1000, 330));
+        EXPECT_EQ (window->getTransform().mat01, 0.0f);
+        EXPECT_NEAR (window->getTransform().mat00, row.width / 1000.0, 1.0e-6);
+        EXPECT_NEAR (window->getTransform().mat11, row.width / 1000.0, 1.0e-6);
+        EXPECT_NEAR (processor->windowScale, row.width / 1000.0, 1.0e-9);
+    }
+}
+
+TEST_F (EditorSize, TheHostIsHeldToTheLimitsAndTheAspectRatio)
+{
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 500);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 165);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 2000);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 660);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 1000.0 / 330.0);
+    EXPECT_TRUE (editor->isResizable());
+    ASSERT_NE (editor->getResizeCorner(), nullptr);
+
+    struct Row { int askedWidth, askedHeight, width, height; };
+    const Row rows[] = { { 300, 99, 500, 165 }, { 3000, 990, 2000, 660 }, { 1500, 495, 1500, 495 } };
+
+    for (const auto& row : rows)
+    {
+        editor->setBoundsConstrained ({ 0, 0, row.askedWidth, row.askedHeight });
+        EXPECT_EQ (editor->getWidth(), row.width) << row.askedWidth;
+        EXPECT_EQ (editor->getHeight(), row.height) << row.askedWidth;
+    }
+
+    // A size that gets past the constrainer still gives a scale inside 0.5 .. 2.
+    editor->setSize (400, 132);
+    EXPECT_DOUBLE_EQ (processor->windowScale, 0.5);
+    editor->setSize (2400, 792);
+    EXPECT_DOUBLE_EQ (processor->windowScale, 2.0);
+}
+
+TEST_F (EditorSize, TheSettingsAreWrittenOnce1500MsAfterOpening)
+{
+    reopenAt (1.37);
+    runMessageLoop (1000);
+    EXPECT_NE (productSetting ("WindowSize", 0.0), 1.37);
+    EXPECT_EQ (editor->getSettlePeriod(), 1500);
+
+    runMessageLoop (700);
+    EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 1.37);
+    EXPECT_EQ (editor->getSettlePeriod(), 0);
+}
+
+TEST_F (EditorSize, ABurstOfResizesIsSavedOnceWithTheLastScale)
+{
+    runMessageLoop (1700);   // the opening's own save
+    editor->setSize (1100, 363);
+    runMessageLoop (800);
+    editor->setSize (1210, 399);
+    EXPECT_EQ (editor->getSettlePeriod(), 1500);
+
+    runMessageLoop (900);    // 1.7 s after the first step
+    EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 1.21);
+}
+
+TEST_F (EditorSize, ClosingWhileSettlingKeepsTheScaleInTheProcessorOnly)
+{
+    runMessageLoop (1700);
+    editor->setSize (1330, 439);
+    close();
+    runMessageLoop (1700);
+
+    EXPECT_DOUBLE_EQ (processor->windowScale, 1.33);
+    EXPECT_NE (productSetting ("WindowSize", 0.0), 1.33);
+
+    processor->saveGlobalSettings();
+    EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 1.33);
+}
+
+TEST_F (EditorSize, ADoubleClickOnTheCornerReturnsToTheDesignSizeAndSaves100MsLater)
+{
+    reopenAt (1.5);
+    auto& corner = *editor->getResizeCorner();
+
+    // One click changes nothing; nor does a double click anywhere in the window.
+    editor->mouseDown (pressOn (corner, 1));
+    editor->mouseDown (pressOn (*window, 2));
+    EXPECT_EQ (editor->getWidth(), 1500);
+    EXPECT_EQ (editor->getSettlePeriod(), 1500);
+
+    editor->mouseDown (pressOn (corner, 2));
+    EXPECT_EQ (editor->getWidth(), 1000);
+    EXPECT_EQ (editor->getHeight(), 330);
+    EXPECT_DOUBLE_EQ (processor->windowScale, 1.0);
+    EXPECT_EQ (editor->getSettlePeriod(), 100);
+
+    // The corner's reset saves 1.0 even though a settling period with 1.5 was running.
+    processor->windowScale = 1.5;
+    processor->saveGlobalSettings();
+    runMessageLoop (200);
+    EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 1.0);
+    EXPECT_EQ (editor->getSettlePeriod(), 0);
+    EXPECT_EQ (editor->getWidth(), 1000);
+}

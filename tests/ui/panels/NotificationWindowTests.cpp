@@ -149,6 +149,23 @@ TEST_F (NotificationWindowTest, AClickOnTheShadeClosesItAndAClickOnARowDoesNot)
     }
 }
 
+TEST_F (NotificationWindowTest, FadesInAndIgnoresClicksWhileStillTransparent)
+{
+    EXPECT_FALSE (window.isVisible()) << "hidden until the first showing";
+
+    window.addNotification (NotificationWindow::emptyListNotice());
+    window.showNotifications();
+    EXPECT_TRUE (window.isVisible());
+    EXPECT_EQ (window.getAlpha(), 0.0f);
+
+    pressAt (window, { 100, 100 });
+    EXPECT_TRUE (window.isVisible()) << "a click before the fade has begun closes nothing";
+
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return window.getAlpha() == 1.0f; }, 500));
+    pressAt (window, { 100, 100 });
+    EXPECT_FALSE (window.isVisible());
+}
+
 TEST_F (NotificationWindowTest, FixedNoticesOpenNothingAndShowTheFace)
 {
     ScopedPlatformServices services;

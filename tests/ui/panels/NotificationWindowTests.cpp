@@ -84,7 +84,7 @@ TEST_F (NotificationWindowTest, SizesThePanelForTheRowsItHolds)
             << pixel (image, panel.getRight() - 2, y).toDisplayString (true);
         EXPECT_LT (pixel (image, panel.getRight() + 2, y).getBrightness(), 0.3f);
         EXPECT_TRUE (window.isVisible());
-        savePng (image, "notification-window-" + juce::String (c.rows));
+        UiTest::writePng (image, pictureFile ("notification-window-" + juce::String (c.rows)));
     }
 }
 
@@ -338,6 +338,6 @@ TEST (OstrelTopNotificationAmount, ShowsTheCountOnlyWhenThereIsOne)
         EXPECT_FALSE (self);
         EXPECT_FALSE (children);
         if (c.count == 1)
-            savePng (badge.createComponentSnapshot (badge.getLocalBounds(), true, 8.0f), "notification-badge-1");
+            UiTest::writePng (badge.createComponentSnapshot (badge.getLocalBounds(), true, 8.0f), pictureFile ("notification-badge-1"));
     }
 }

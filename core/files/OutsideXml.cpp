@@ -111,8 +111,8 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes
     if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryMagic)
         return nullptr;
 
-    // The length counts the text and its closing zero. A state saved by a host
-    // that crashed while writing it holds less than its header announces.
+    // The length counts the text without its closing zero. A state saved by a
+    // host that crashed while writing it holds less than its header announces.
     const auto length = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
     if (length == 0 || length > (juce::uint32) (sizeInBytes - 8))

@@ -16,6 +16,7 @@ namespace
     // frequency's last place), far above the float error of a round trip.
     constexpr float percentNudge = 0.001f;
     constexpr float frequencyNudge = 1.0e-5f;
+    constexpr float decibelNudge = 0.001f;
 }
 
 //==============================================================================
@@ -104,8 +105,11 @@ float OstrelParameterFloat::bipolarPercentFromText (const juce::String& t)
 
 float OstrelParameterFloat::decibelsFromText (const juce::String& t)
 {
+    // "-0.0 dB", a level a hair below unity, stays below it rather than reading
+    // back as "0.0 dB".
     const float n = leadingNumber (t);
-    return n > -100.0f ? std::pow (10.0f, n * 0.05f) : 0.0f;
+    const float nudged = std::signbit (n) ? n - decibelNudge : n;
+    return n > -100.0f ? std::pow (10.0f, nudged * 0.05f) : 0.0f;
 }
 
 float OstrelParameterFloat::frequencyFromText (const juce::String& t)

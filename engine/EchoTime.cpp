@@ -1,4 +1,5 @@
 #include "EchoTime.h"
+#include "../core/files/OutsideNumber.h"
 
 namespace EchoTime
 {
@@ -35,7 +36,7 @@ float fromText (const juce::String& text, bool synced)
     // The texts write whole seconds as "sec"; read them back in the unit they name.
     const auto trimmed = text.trim();
     const bool inSeconds = ! trimmed.containsIgnoreCase ("ms") && trimmed.containsIgnoreCase ("s");
-    const float ms = (float) trimmed.getDoubleValue() * (inSeconds ? 1000.0f : 1.0f);
+    const float ms = (float) ostrel::OutsideNumber::read (trimmed) * (inSeconds ? 1000.0f : 1.0f);
 
     if (ms <= 0.0f)
         return 0.0f;

@@ -1,4 +1,5 @@
 #include "QuendalProcessor.h"
+#include "EchoTail.h"
 #include "QuendalBinaryData.h"
 #include "EchoTime.h"
 #include "../core/settings/GlobalSettings.h"
@@ -344,6 +345,7 @@ void QuendalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         applyParametersToDsp();
 
     const double bpm = hostTempo();
+    lastTempo.store (bpm, std::memory_order_relaxed);
 
     for (auto* line : { &echoLineA, &echoLineB })
         if (bpm != line->getTempo())
@@ -728,6 +730,36 @@ void QuendalProcessor::seedModulators (juce::int64 seed) noexcept
 }
 
 //==============================================================================
+double QuendalProcessor::getTailLengthSeconds() const
+{
+    const auto line = [this] (int index)
+    {
+        const auto time = index == 0 ? Index::echoATime : Index::echoBTime;
+        const auto sync = index == 0 ? Index::echoASync : Index::echoBSync;
+        const auto amount = index == 0 ? Index::echoAModulationAmount : Index::echoBModulationAmount;
+        const float normalisedTime = parameters[(size_t) time]->getValue();
+        const float depth = parameters[(size_t) amount]->getValue();
+
+        // As applyParametersToDsp() sets them: the free or synced time, the swing's
+        // depth in seconds on top, the comb from 1 to 6 ms.
+        const double seconds = boolParameter (sync)->isOn()
+            ? 60.0 / lastTempo.load (std::memory_order_relaxed)
+                * EchoTime::divisions[(size_t) juce::jlimit (0, EchoTime::numDivisions - 1, EchoTime::divisionIndexFor (normalisedTime))].beats
+            : (double) EchoTime::freeSecondsFor (normalisedTime);
+
+        EchoTail::Line l;
+        l.enabled = boolParameter (index == 0 ? Index::echoAEnable : Index::echoBEnable)->isOn();
+        l.delaySeconds = seconds + (double) (depth * depth) * 0.5;
+        l.feedback = parameters[(size_t) (index == 0 ? Index::echoAFeedback : Index::echoBFeedback)]->getValue();
+        l.combSeconds = 0.001 + 0.005 * (double) normalisedTime;
+        return l;
+    };
+
+    const int mode = choiceParameter (Index::coilMode)->getIndex();
+    const bool series = mode == serial || mode == monoSum;
+    return EchoTail::seconds (line (0), line (1), series, EchoTail::modelSeconds (choiceParameter (Index::model)->getIndex()));
+}
+
 juce::AudioProcessorEditor* QuendalProcessor::createEditor()
 {
     return new QuendalEditor (*this);

@@ -67,6 +67,11 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
 
+    /** How long the echoes ring on after the input stops, from the parameters as
+        they stand and the last host tempo (EchoTail); infinity where a loop holds
+        itself up. Any thread; reads atomics only. */
+    double getTailLengthSeconds() const override;
+
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -210,6 +215,9 @@ private:
     ostrel::EnvelopeFollower envelopeFollower;
     OutputMeter outputMeter;
     int preparedOnce = -1;
+
+    // The tempo of the last block, for a synced line's tail off the audio thread.
+    std::atomic<double> lastTempo { 120.0 };
 
     // Declared last so that it goes first: its fetch thread stops before the engine is torn down.
     ostrel::PluginNotifications notifications { feedName };

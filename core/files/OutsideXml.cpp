@@ -77,6 +77,29 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     return isSafeToParse (text) ? juce::parseXML (text) : nullptr;
 }
 
+/** The text, trailing blanks aside, ends with "/>" or with the root's own closing tag. */
+static bool endsWithRootClosed (const juce::String& text, const juce::XmlElement& root)
+{
+    const auto trimmed = text.trimEnd();
+
+    if (trimmed.endsWith ("/>"))
+        return true;
+
+    if (! trimmed.endsWithChar ('>'))
+        return false;
+
+    // "</TAG>" or "</TAG >"; a child's closing tag here means the root's is missing.
+    const auto lastClose = trimmed.lastIndexOf ("</");
+    return lastClose >= 0
+        && trimmed.substring (lastClose + 2, trimmed.length() - 1).trimEnd() == root.getTagName();
+}
+
+std::unique_ptr<juce::XmlElement> parseWhole (const juce::String& text)
+{
+    auto element = parse (text);
+    return element != nullptr && endsWithRootClosed (text, *element) ? std::move (element) : nullptr;
+}
+
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
 {
     juce::String text;
@@ -88,14 +111,16 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes
     if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryMagic)
         return nullptr;
 
-    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    // The length counts the text without its closing zero. A state saved by a
+    // host that crashed while writing it holds less than its header announces.
+    const auto length = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
-    if (length <= 0)
+    if (length == 0 || length > (juce::uint32) (sizeInBytes - 8))
         return nullptr;
 
     bool valid = false;
-    const auto text = Utf8::decode (juce::addBytesToPointer (data, 8), (size_t) juce::jmin (sizeInBytes - 8, length), valid);
-    return valid ? parse (text) : nullptr;
+    const auto text = Utf8::decode (juce::addBytesToPointer (data, 8), (size_t) length, valid);
+    return valid ? parseWhole (text) : nullptr;
 }
 
 } // namespace ostrel::OutsideXml

@@ -24,7 +24,14 @@ namespace OutsideXml
     /** The same for a whole file. */
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 
-    /** The same for JUCE's binary wrapper of a state (a magic number, the text's length, the text). */
+    /** The same, and null unless the text ends with its root element closed: a
+        state, preset or paste cut short is refused whole, where JUCE's parser
+        would give back the attributes before the cut. */
+    std::unique_ptr<juce::XmlElement> parseWhole (const juce::String& text);
+
+    /** parseWhole() for JUCE's binary wrapper of a state (a magic number, the
+        text's length, the text); null when the header announces more bytes than
+        the data holds. */
     std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
 
     /** False for text that parse() refuses before parsing. */

@@ -1,6 +1,7 @@
 // Range, remap and text functions of the continuous parameter's display kinds.
 
 #include "OstrelParameterFloat.h"
+#include "../files/OutsideNumber.h"
 
 namespace ostrel
 {
@@ -9,7 +10,13 @@ namespace
 {
     juce::String whole (float v)                  { return juce::String ((int) v); }
     juce::String decimals (float v, int places)   { return juce::String (v, places); }
-    float leadingNumber (const juce::String& t)   { return (float) t.getDoubleValue(); }
+    float leadingNumber (const juce::String& t)   { return (float) OutsideNumber::read (t); }
+
+    // Far below what the texts show (a whole percent; a hundredth of the shown
+    // frequency's last place), far above the float error of a round trip.
+    constexpr float percentNudge = 0.001f;
+    constexpr float frequencyNudge = 1.0e-5f;
+    constexpr float decibelNudge = 0.001f;
 }
 
 //==============================================================================
@@ -82,26 +89,34 @@ juce::String OstrelParameterFloat::bipolarOffsetToText (float p, float, int)
 //==============================================================================
 float OstrelParameterFloat::percentFromText (const juce::String& t)
 {
-    return leadingNumber (t) / 100.0f;
+    // "53%" is 0.53f, a hair below 0.53, which the truncating text shows as 52 %:
+    // the nudge that the offset parser has keeps the typed number.
+    const float n = leadingNumber (t);
+    return (n > 0.0f ? n + percentNudge : n) / 100.0f;
 }
 
 float OstrelParameterFloat::bipolarPercentFromText (const juce::String& t)
 {
     const float n = leadingNumber (t);
-    if (n > 0.0f)  return n / 100.0f * 0.5f + 0.5f;
-    if (n < 0.0f)  return 0.5f - (-n) / 100.0f * 0.5f;
+    if (n > 0.0f)  return (n + percentNudge) / 100.0f * 0.5f + 0.5f;
+    if (n < 0.0f)  return 0.5f - (-n + percentNudge) / 100.0f * 0.5f;
     return 0.5f;
 }
 
 float OstrelParameterFloat::decibelsFromText (const juce::String& t)
 {
+    // "-0.0 dB", a level a hair below unity, stays below it rather than reading
+    // back as "0.0 dB".
     const float n = leadingNumber (t);
-    return n > -100.0f ? std::pow (10.0f, n * 0.05f) : 0.0f;
+    const float nudged = std::signbit (n) ? n - decibelNudge : n;
+    return n > -100.0f ? std::pow (10.0f, nudged * 0.05f) : 0.0f;
 }
 
 float OstrelParameterFloat::frequencyFromText (const juce::String& t)
 {
-    const float n = leadingNumber (t);
+    // Whole hertz are shown truncated, and the range's curve gives a typed "29Hz"
+    // back a hair below 29: nudged by far less than any text shows, it stays 29.
+    const float n = leadingNumber (t) * (1.0f + frequencyNudge);
     return t.containsChar ('k') ? n * 1000.0f : n;
 }
 

@@ -33,9 +33,15 @@ float OstrelParameterChoice::getValue() const
     return range.convertTo0to1 (range.snapToLegalValue (value.load()));
 }
 
+float OstrelParameterChoice::heldToRange (float normalised) const noexcept
+{
+    // NaN passes jlimit unchanged and would be rounded to an index no one chose.
+    return std::isnan (normalised) ? getDefaultValue() : juce::jlimit (0.0f, 1.0f, normalised);
+}
+
 void OstrelParameterChoice::setValue (float newNormalised)
 {
-    value.exchange (range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, newNormalised))));
+    value.exchange (range.snapToLegalValue (range.convertFrom0to1 (heldToRange (newNormalised))));
 
     if (onChange)
         onChange (getName (maxCallbackNameLength), getValue());
@@ -48,7 +54,7 @@ float OstrelParameterChoice::getDefaultValue() const
 
 juce::String OstrelParameterChoice::getText (float normalised, int) const
 {
-    const int index = (int) range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
+    const int index = (int) range.snapToLegalValue (range.convertFrom0to1 (heldToRange (normalised)));
     return choices[index];
 }
 

@@ -35,6 +35,9 @@ public:
     const juce::StringArray& getChoices() const noexcept  { return choices; }
 
 private:
+    /** A normalised value held to 0..1, NaN the default. */
+    float heldToRange (float normalised) const noexcept;
+
     juce::StringArray choices;
     juce::NormalisableRange<float> range;
     std::atomic<float> value { 0.0f };

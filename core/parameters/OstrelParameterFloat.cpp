@@ -1,4 +1,5 @@
 #include "OstrelParameterFloat.h"
+#include "../files/OutsideNumber.h"
 
 namespace ostrel
 {
@@ -74,7 +75,7 @@ OstrelParameterFloat::OstrelParameterFloat (const juce::ParameterID& id, float d
     }
 
     if (! parseFunction)
-        parseFunction = [] (const juce::String& text) { return text.getFloatValue(); };
+        parseFunction = [] (const juce::String& text) { return (float) OutsideNumber::read (text); };
 
     initialise (defaultNormalised);
 }
@@ -97,9 +98,15 @@ float OstrelParameterFloat::getValue() const
     return range.convertTo0to1 (snap (value.load()));
 }
 
+float OstrelParameterFloat::heldToRange (float normalised) const noexcept
+{
+    // NaN passes jlimit unchanged; as a delay it would become an array index.
+    return std::isnan (normalised) ? getDefaultValue() : juce::jlimit (0.0f, 1.0f, normalised);
+}
+
 void OstrelParameterFloat::setValue (float newNormalised)
 {
-    const float physical = snap (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, newNormalised)));
+    const float physical = snap (range.convertFrom0to1 (heldToRange (newNormalised)));
     value.exchange (physical);
     valueRamp.postTargetValue (physical);
 
@@ -119,13 +126,19 @@ int OstrelParameterFloat::getNumSteps() const
 
 juce::String OstrelParameterFloat::getText (float normalised, int maximumLength) const
 {
-    const float physical = snap (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
+    const float physical = snap (range.convertFrom0to1 (heldToRange (normalised)));
     return textFunction (physical, normalised, maximumLength);
 }
 
 float OstrelParameterFloat::getValueForText (const juce::String& text) const
 {
-    return range.convertTo0to1 (snap (parseFunction (text)));
+    // JUCE reads "nan" and "inf" as numbers; a text gives a value the host can set.
+    const float physical = parseFunction (text);
+
+    if (std::isnan (physical))
+        return getDefaultValue();
+
+    return heldToRange (range.convertTo0to1 (snap (physical)));
 }
 
 } // namespace ostrel

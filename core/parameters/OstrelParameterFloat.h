@@ -111,6 +111,9 @@ private:
     void initialise (float defaultNormalised);
     float snap (float physical) const  { return range.snapToLegalValue (physical); }
 
+    /** A normalised value held to 0..1, NaN the default. */
+    float heldToRange (float normalised) const noexcept;
+
     juce::NormalisableRange<float> range;
     std::atomic<float> value { 0.0f };
     float defaultValue = 0.0f;

@@ -2,6 +2,7 @@
 #include "DataRoot.h"
 #include "../files/SafeFile.h"
 #include "../files/OutsideXml.h"
+#include "../files/OutsideNumber.h"
 
 namespace ostrel
 {
@@ -274,7 +275,7 @@ double SettingsStore::getProductDouble (const juce::String& key, double defaultV
     if (! e.hasAttribute (key))
         return defaultValue;
 
-    const auto value = e.getDoubleAttribute (key, defaultValue);
+    const auto value = OutsideNumber::readAttribute (e, key, defaultValue);
     return std::isfinite (value) ? value : defaultValue;
 }
 

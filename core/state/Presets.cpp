@@ -81,7 +81,9 @@ bool loadPresetFile (OstrelProcessor& processor, const juce::String& path)
     if (! passesSignature (file, loadSignature()))
         return false;
 
-    const auto element = OutsideXml::parseFile (file);
+    // A preset cut short is refused whole rather than resetting what follows the cut.
+    juce::String text;
+    const auto element = Utf8::readFile (file, text) ? OutsideXml::parseWhole (text) : nullptr;
     return StateXml::apply (processor, element.get(), true);
 }
 
@@ -146,7 +148,7 @@ void copyState (OstrelProcessor& processor, Clipboard& clipboard)
 
 bool pasteState (OstrelProcessor& processor, Clipboard& clipboard)
 {
-    const auto element = OutsideXml::parse (clipboard.getText());
+    const auto element = OutsideXml::parseWhole (clipboard.getText());
     return StateXml::apply (processor, element.get(), false);
 }
 

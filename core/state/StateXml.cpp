@@ -2,6 +2,7 @@
 #include "../parameters/OstrelParameterChoice.h"
 #include "../parameters/ParameterCallback.h"
 #include "../files/OutsideXml.h"
+#include "../files/OutsideNumber.h"
 
 namespace ostrel::StateXml
 {
@@ -74,7 +75,7 @@ bool apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fr
             if (dynamic_cast<OstrelParameterChoice*> (p) != nullptr)
                 v = p->getValueForText (element->getStringAttribute (id));
             else
-                v = element->hasAttribute (id) ? element->getDoubleAttribute (id) : (double) p->getDefaultValue();
+                v = OutsideNumber::readAttribute (*element, id, (double) p->getDefaultValue());
 
             // The host hears the value as it is set here, so a stored "7" for a
             // switch must already read as on, not as a value the host can't show.

@@ -1,5 +1,6 @@
 #include "ClapPluginInstance.h"
 #include "core/files/OutsideXml.h"
+#include "core/files/Utf8.h"
 
 namespace
 {
@@ -10,6 +11,9 @@ namespace
     // Far beyond any real state of this plug-in; a host stream longer than this is
     // not one of ours.
     constexpr size_t maxStateBytes = (size_t) 64 << 20;
+
+    // Longer than any text a parameter reads; a host's longer text is refused.
+    constexpr size_t maxTextBytes = 4096;
 
     // The layouts the main ports can take, in order of preference; the id of each
     // is its place here, so ids stay put whatever the processor allows.
@@ -157,7 +161,7 @@ struct ClapPluginInstance::Callbacks
         return self.processor != nullptr ? (uint32_t) juce::jmax (0, self.processor->getLatencySamples()) : 0u;
     }
 
-    static uint32_t QUENDAL_CLAP_ABI tail (const clap::Plugin* p)  { return from (p).tailSamples(); }
+    static uint32_t QUENDAL_CLAP_ABI tail (const clap::Plugin* p)  { return from (p).tellTail(); }
 
     //==============================================================================
     static ClapEditorWindow* window (const clap::Plugin* p)     { return from (p).editorWindow.get(); }
@@ -455,6 +459,15 @@ void ClapPluginInstance::onMainThread()
     if ((work & stateDirty) != 0)
         if (auto* state = hostExtensions.state; state != nullptr && state->markDirty != nullptr)
             state->markDirty (&host);
+
+    if ((work & tailCheck) != 0)
+    {
+        const auto tail = tailSamples();
+
+        if (tail != reportedTail.exchange (tail))
+            if (auto* tailHost = hostExtensions.tail; tailHost != nullptr && tailHost->changed != nullptr)
+                tailHost->changed (&host);
+    }
 }
 
 //==============================================================================
@@ -595,6 +608,10 @@ void ClapPluginInstance::applyParameterValue (const clap::EventParamValue& event
     // shows a division), so the host is asked to fetch the texts again.
     if (ClapParameterMap::isStepped (*parameter) && parameter->getValue() != before)
         requestMainThreadWork (rescanTexts);
+
+    // Times, feedback, model and routing move the tail.
+    if (parameter->getValue() != before)
+        requestMainThreadWork (tailCheck);
 }
 
 //==============================================================================
@@ -617,7 +634,15 @@ bool ClapPluginInstance::textToValue (clap::Id id, const char* text, double& val
     if (parameter == nullptr || text == nullptr)
         return false;
 
-    const float normalised = parameter->getValueForText (juce::String::fromUTF8 (text));
+    // JUCE's conversion writes past its buffer for a lead byte without its
+    // continuation bytes, and its trimming reads past such a string's end: the
+    // host's bytes are checked before JUCE sees them. Nothing is longer than this.
+    const auto length = ::strnlen (text, maxTextBytes + 1);
+
+    if (length > maxTextBytes || ! ostrel::Utf8::isValid (text, length))
+        return false;
+
+    const float normalised = parameter->getValueForText (juce::String::fromUTF8 (text, (int) length));
 
     if (! std::isfinite (normalised))
         return false;
@@ -790,6 +815,13 @@ bool ClapPluginInstance::selectLayout (clap::Id configId)
     return false;
 }
 
+uint32_t ClapPluginInstance::tellTail() noexcept
+{
+    const auto tail = tailSamples();
+    reportedTail.store (tail);
+    return tail;
+}
+
 uint32_t ClapPluginInstance::tailSamples() const
 {
     if (processor == nullptr)
@@ -864,6 +896,9 @@ void ClapPluginInstance::report (ClapOutgoingEvents::Kind kind, int index, float
 void ClapPluginInstance::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
 {
     report (ClapOutgoingEvents::Kind::value, index, newValue);
+
+    // The editor's and a state's changes move the tail as well as the host's do.
+    requestMainThreadWork (tailCheck);
 }
 
 void ClapPluginInstance::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)

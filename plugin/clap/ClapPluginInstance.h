@@ -80,6 +80,7 @@ private:
     bool fillLayoutInfo (uint32_t index, clap::AudioPortsConfig& config) const;
     bool selectLayout (clap::Id configId);
     uint32_t tailSamples() const;
+    uint32_t tellTail() noexcept;   // the tail as the host is told it; main or audio thread
 
     // Threads
     bool isOnAudioThread() const noexcept;
@@ -140,7 +141,12 @@ private:
         latencyChanged = 1u << 2,
         stateDirty = 1u << 3,
         flushRequest = 1u << 4,
+        tailCheck = 1u << 5,
     };
+
+    // The tail the host was last told of (in samples): a change is reported with
+    // the host's tail extension, from the main thread.
+    std::atomic<uint32_t> reportedTail { 0 };
 
     std::atomic<uint32_t> pendingMainThreadWork { 0 };
 

@@ -7,6 +7,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "BuiltPlugins.h"
 
+// The VST2 interface, for what JUCE's host doesn't do itself: hand a typed text to the plug-in.
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
 namespace
 {
     struct Format
@@ -86,7 +89,12 @@ namespace
         {
             juce::MemoryBlock raw;
             juce::AudioProcessor::copyXmlToBinary (state, raw);
+            restoreRawProductState (plugin, raw);
+        }
 
+        /** Hands the plug-in exactly these bytes as its own state, inside the format's carrier. */
+        void restoreRawProductState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& raw)
+        {
             if (isVst3())
             {
                 juce::XmlElement outer ("VST3PluginState");
@@ -393,6 +401,232 @@ TEST_P (FormatHost, SwitchingDSPBypassOffPassesTheHostBufferUnchangedAfterItsFad
 
     EXPECT_GT (duringFade, 0.01f);
     plugin->releaseResources();
+}
+
+
+//==============================================================================
+// Faults a host met: the tail, cut-off states and typed texts.
+
+namespace
+{
+    enum FaultIndex { echoAFeedback = 1, echoAVolume = 2, echoBVolume = 7, drive = 13,
+                      echoAModulationAmount = 16, mix = 30, numProductParameters = 33 };
+
+    std::vector<float> valuesOf (juce::AudioPluginInstance& plugin)
+    {
+        std::vector<float> values;
+
+        for (int i = 0; i < numProductParameters; ++i)
+            values.push_back (plugin.getParameters()[i]->getValue());
+
+        return values;
+    }
+
+    float peakOf (const juce::AudioBuffer<float>& b)
+    {
+        return juce::jmax (b.getMagnitude (0, 0, b.getNumSamples()), b.getMagnitude (1, 0, b.getNumSamples()));
+    }
+
+    bool allFinite (const juce::AudioBuffer<float>& b)
+    {
+        for (int ch = 0; ch < b.getNumChannels(); ++ch)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                if (! std::isfinite (b.getSample (ch, i)))
+                    return false;
+
+        return true;
+    }
+}
+
+TEST_P (FormatHost, KeepsProducingTheEchoesUntilTheyHaveDecayedInAHostThatHonoursTheTail)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    auto plugin = load (rate, block);
+    ASSERT_NE (plugin, nullptr);
+
+    plugin->getParameters()[echoAFeedback]->setValueNotifyingHost (0.9f);
+    plugin->prepareToPlay (rate, block);
+
+    juce::AudioBuffer<float> buffer (2, block);
+    buffer.clear();
+    render (*plugin, buffer, block);   // carries the change to a VST3 processor
+
+    // About 3 s above -60 dB at this feedback.
+    const double tail = plugin->getTailLengthSeconds();
+    ASSERT_TRUE (std::isfinite (tail));
+    EXPECT_GE (tail, 3.0);
+
+    // The impulse, then silence for as long as the tail says; what a host would
+    // cut off after that lies 60 dB below the echoes.
+    juce::AudioBuffer<float> played (2, (int) std::ceil (tail * rate) + block);
+    played.clear();
+    played.setSample (0, 0, 0.5f);
+    played.setSample (1, 0, 0.5f);
+    render (*plugin, played, block);
+
+    juce::AudioBuffer<float> after (2, (int) (2.0 * rate));
+    after.clear();
+    render (*plugin, after, block);
+
+    EXPECT_GT (peakOf (played), 0.01f);
+    EXPECT_LT (peakOf (after), 0.001f * peakOf (played));
+
+    // A feedback that holds the loop up: endless (VST2 says so with its largest tail).
+    plugin->getParameters()[echoAFeedback]->setValueNotifyingHost (0.97f);
+    render (*plugin, buffer, block);
+    EXPECT_GT (plugin->getTailLengthSeconds(), 1000.0);
+    plugin->releaseResources();
+}
+
+TEST_P (FormatHost, RefusesEveryCutOffStateWholeAndLoadsACompleteOneWithMissingValues)
+{
+    auto author = load();
+    ASSERT_NE (author, nullptr);
+
+    for (int i = 0; i < numProductParameters; ++i)
+        author->getParameters()[i]->setValueNotifyingHost (i % 2 == 0 ? 0.3f : 0.7f);
+
+    auto state = productState (*author);
+    ASSERT_NE (state, nullptr);
+    state->setAttribute ("ParameterLock", "Drive|DSPBypass");
+    state->setAttribute ("Preset", "/presets/Lead.kvp");
+
+    juce::MemoryBlock good;
+    juce::AudioProcessor::copyXmlToBinary (*state, good);
+
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    const auto before = valuesOf (*plugin);
+    const auto beforeState = productState (*plugin);
+    ASSERT_NE (beforeState, nullptr);
+
+    // Every cut through the header and the text (the last byte is the text's
+    // closing zero, which the length doesn't count), then headers announcing
+    // more than follows: nothing changes.
+    std::vector<juce::MemoryBlock> bad;
+
+    for (size_t cut = 0; cut + 1 < good.getSize(); cut += cut < 16 || cut + 40 > good.getSize() ? 1 : 7)
+        bad.emplace_back (good.getData(), cut);
+
+    for (juce::uint32 announced : { (juce::uint32) good.getSize(), 0x7fffffffu })
+    {
+        auto bytes = good;
+        std::memcpy (juce::addBytesToPointer (bytes.getData(), 4), &announced, sizeof (announced));
+        bad.push_back (bytes);
+    }
+
+    for (const auto& bytes : bad)
+    {
+        restoreRawProductState (*plugin, bytes);
+        ASSERT_EQ (valuesOf (*plugin), before) << bytes.getSize() << " bytes of " << good.getSize();
+    }
+
+    const auto afterState = productState (*plugin);
+    ASSERT_NE (afterState, nullptr);
+    EXPECT_EQ (afterState->getStringAttribute ("ParameterLock"), beforeState->getStringAttribute ("ParameterLock"));
+    EXPECT_EQ (afterState->getStringAttribute ("Preset"), beforeState->getStringAttribute ("Preset"));
+    EXPECT_EQ (afterState->getIntAttribute ("Parameter"), beforeState->getIntAttribute ("Parameter") + 1);
+
+    // Whole, but without "Drive": that one at its default, the rest as saved.
+    state->removeAttribute ("Drive");
+    restoreProductState (*plugin, *state);
+    const auto restored = valuesOf (*plugin);
+    EXPECT_NEAR (restored[drive], plugin->getParameters()[drive]->getDefaultValue(), 1.0e-6f);
+    EXPECT_NEAR (restored[mix], author->getParameters()[mix]->getValue(), 1.0e-6f);
+    EXPECT_EQ (productState (*plugin)->getStringAttribute ("Preset"), "/presets/Lead.kvp");
+}
+
+TEST_P (FormatHost, TypedAndAutomatedNanInfAndHugeExponentsLeaveEveryValueAndTheOutputFinite)
+{
+    constexpr int block = 512;
+    auto plugin = load (48000.0, block);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, block);
+    auto& params = plugin->getParameters();
+
+    const char* const texts[] { "nan", "-nan", "inf", "-inf", "1e9999999999", "-1e9999999999", "1e-9999999999" };
+    auto* effect = isVst3() ? nullptr : static_cast<AEffect*> (plugin->getPlatformSpecificData());
+    ASSERT_TRUE (isVst3() || effect != nullptr);
+
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE (text);
+
+        for (int i = 0; i < numProductParameters; ++i)
+        {
+            // Typed as a host types it: VST3 asks the controller for the value,
+            // VST2 hands the text to the plug-in, which sets it.
+            if (isVst3())
+            {
+                const float v = params[i]->getValueForText (text);
+                ASSERT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f) << params[i]->getName (100) << ": " << v;
+                params[i]->setValueNotifyingHost (v);
+            }
+            else
+            {
+                char bytes[64] {};
+                std::strncpy (bytes, text, sizeof (bytes) - 1);
+                effect->dispatcher (effect, effString2Parameter, i, 0, bytes, 0.0f);
+            }
+        }
+
+        juce::AudioBuffer<float> buffer (2, block);
+        buffer.clear();
+        buffer.setSample (0, 0, 0.5f);
+        render (*plugin, buffer, block);
+        ASSERT_TRUE (allFinite (buffer));
+
+        for (const auto v : valuesOf (*plugin))
+            ASSERT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f) << v;
+    }
+
+    // A host's automation sending NaN: the value goes to the default.
+    for (auto index : { echoAVolume, echoBVolume, echoAModulationAmount, mix })
+        params[index]->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    juce::AudioBuffer<float> buffer (2, 8 * block);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample (0, i, 0.3f * std::sin (0.01f * (float) i));
+    buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+    render (*plugin, buffer, block);
+    EXPECT_TRUE (allFinite (buffer));
+
+    // The plug-in's own text of what it holds (a VST3 host keeps the NaN it sent as its value).
+    for (auto [index, text] : { std::pair<int, const char*> { echoAVolume, "100%" }, { echoBVolume, "100%" },
+                                { echoAModulationAmount, "0%" }, { mix, "100%" } })
+        EXPECT_EQ (params[index]->getCurrentValueAsText(), text) << params[index]->getName (100);
+
+    plugin->releaseResources();
+}
+
+TEST (Vst2Plugin, TextThatIsNotUtf8ChangesNothing)
+{
+    auto plugin = built_plugins::load ("VST", 48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    auto* effect = static_cast<AEffect*> (plugin->getPlatformSpecificData());
+    ASSERT_NE (effect, nullptr);
+
+    // A Latin-1 "à" before ten characters, lone lead bytes, a surrogate, a stray continuation byte.
+    const char* const invalid[] { "\xe0" "bcdefghijk", "5\xc0", "\xf0\x9f", "\xed\xa0\x80", "\x80" "50%" };
+
+    for (int i = 0; i < numProductParameters; ++i)
+    {
+        const float before = plugin->getParameters()[i]->getValue();
+
+        for (const char* text : invalid)
+        {
+            char bytes[64] {};
+            std::strncpy (bytes, text, sizeof (bytes) - 1);
+            EXPECT_EQ (effect->dispatcher (effect, effString2Parameter, i, 0, bytes, 0.0f), 0);
+            EXPECT_EQ (plugin->getParameters()[i]->getValue(), before) << plugin->getParameters()[i]->getName (100);
+        }
+    }
+
+    // Well-formed text still reaches the parameter.
+    char typed[] = "35%";
+    EXPECT_EQ (effect->dispatcher (effect, effString2Parameter, mix, 0, typed, 0.0f), 1);
+    EXPECT_EQ (plugin->getParameters()[mix]->getCurrentValueAsText(), "35%");
 }
 
 

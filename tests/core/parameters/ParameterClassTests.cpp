@@ -165,3 +165,48 @@ TEST (ParameterFloat, ExplicitRangeWithoutTextFunctionsPrintsDecimalsOfItsInterv
     EXPECT_FLOAT_EQ (p.getValueForText ("2.5"), 0.25f);
     EXPECT_EQ (p.getText (0.25f, 3), "2.5");
 }
+
+TEST (ParameterFloatAndChoice, HoldWhatTheyAreGivenTo0To1AndNanToTheirDefault)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> cases[] = { { nan, -1.0f /* the default */ }, { inf, 1.0f }, { -inf, 0.0f }, { 3.0f, 1.0f } };
+
+    for (const auto& [sent, expected] : cases)
+    {
+        SCOPED_TRACE (sent);
+        OstrelParameterFloat time ({ "Echo A Modulation Amount", 1 }, 0.25f, {}, OstrelParameterFloat::percent, 0.0f, 1.0f);
+        time.valueRamp.reset (2.0, 1.0);
+        time.setValue (sent);
+        EXPECT_EQ (time.getValue(), expected < 0.0f ? 0.25f : expected);
+        time.valueRamp.getNextValue();
+        EXPECT_TRUE (std::isfinite (time.valueRamp.getNextValue()));
+        EXPECT_EQ (time.getText (sent, 0), expected < 0.0f ? "25%" : expected == 1.0f ? "100%" : "0%");
+
+        OstrelParameterChoice model ({ "Model", 1 }, 2.0f / 9.0f, {}, tenChoices());
+        model.setValue (sent);
+        EXPECT_EQ (model.getIndex(), expected < 0.0f ? 2 : (int) (expected * 9.0f));
+    }
+}
+
+TEST (ParameterFloat, EveryDisplayKindReadsNanInfinitiesAndHugeExponentsAsFiniteValues)
+{
+    const char* const texts[] { "nan", "-nan", "NaN Hz", "inf", "-inf", "+inf dB", "1e9999999999", "-1e9999999999",
+                                "1e-9999999999", "5e2147483648%", "0.5e00000000000000000000000001" };
+
+    for (int kind = 0; kind < OstrelParameterFloat::numDisplayKinds; ++kind)
+    {
+        OstrelParameterFloat p ({ "P", 1 }, 0.5f, {}, kind, 0.1f, 12000.0f);
+
+        for (const char* text : texts)
+        {
+            const float v = p.getValueForText (text);
+            EXPECT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f) << "kind " << kind << ", \"" << text << "\": " << v;
+        }
+    }
+
+    // An explicit range's plain parser too.
+    OstrelParameterFloat plain ({ "Plain", 1 }, 0.5f, juce::NormalisableRange<float> (0.0f, 10.0f, 0.5f), {}, {}, {});
+    EXPECT_EQ (plain.getValueForText ("nan"), 0.5f);
+    EXPECT_EQ (plain.getValueForText ("1e9999999999"), 1.0f);
+}

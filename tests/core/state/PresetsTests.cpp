@@ -1,5 +1,6 @@
 #include "StateTestSupport.h"
 #include "core/state/Presets.h"
+#include "core/state/StateXml.h"
 #include "support/HostileFiles.h"
 
 using namespace state_tests;
@@ -348,4 +349,80 @@ TEST_F (InitPreset, ADamagedOrForeignOneFallsBackToTheBuiltInDefaults)
         SCOPED_TRACE (content);
         expectBuiltInDefaults (processor);
     }
+}
+
+TEST_F (PresetFiles, AStateCutShortChangesNothingThroughAnyWayIn)
+{
+    // Another instance's state, every value moved, with its locks and preset.
+    QuendalProcessor author;
+
+    for (int i = 0; i < QuendalParameters::numParameters; ++i)
+        setNormalised (author, (Index) i, i % 2 == 0 ? 0.3f : 0.7f);
+
+    lock (author, { "Drive", "DSPBypass" });
+    const auto text = ostrel::StateXml::create (author)->toString();
+    juce::MemoryBlock hostState;
+    author.getStateInformation (hostState);
+
+    const auto before = allValues (processor);
+    const auto preset = processor.currentPreset;
+    const auto locks = processor.lockedParametersText;
+    const auto counter = processor.saveCounter;
+    ostrel::MemoryClipboard clipboard;
+    const auto file = root.getFolder().getChildFile ("cut.kvp");
+
+    struct Way
+    {
+        const char* name;
+        std::function<bool (int cut)> load;   // true when the way says it loaded
+        int length;
+    };
+
+    const Way ways[] {
+        { "preset file", [&] (int cut)
+            {
+                file.replaceWithText (text.substring (0, cut));
+                return Presets::loadPresetFile (processor, file.getFullPathName());
+            }, text.trimEnd().length() },   // the line ending after the element is no part of it
+        { "paste", [&] (int cut)
+            {
+                clipboard.copyText (text.substring (0, cut));
+                return Presets::pasteState (processor, clipboard);
+            }, text.trimEnd().length() },
+        { "host state", [&] (int cut)
+            {
+                processor.setStateInformation (hostState.getData(), cut);
+                return false;
+            }, (int) hostState.getSize() - 1 },   // the last byte is the text's closing zero
+    };
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+
+        for (int cut = 0; cut < way.length; ++cut)
+        {
+            EXPECT_FALSE (way.load (cut)) << cut;
+            ASSERT_EQ (allValues (processor), before) << "cut at " << cut << " of " << way.length;
+        }
+
+        // The preset path becomes current in any case; the host state's fields never.
+        processor.currentPreset = preset;
+        EXPECT_EQ (processor.lockedParametersText, locks);
+        EXPECT_EQ (processor.saveCounter, counter);
+    }
+
+    // A host state whose header announces 2 GB of text.
+    auto announcing = hostState;
+    const juce::uint32 twoGigabytes = 0x7fffffff;
+    std::memcpy (juce::addBytesToPointer (announcing.getData(), 4), &twoGigabytes, sizeof (twoGigabytes));
+    processor.setStateInformation (announcing.getData(), (int) announcing.getSize());
+    EXPECT_EQ (allValues (processor), before);
+    EXPECT_EQ (processor.lockedParametersText, locks);
+
+    // Whole, it loads.
+    clipboard.copyText (text);
+    EXPECT_TRUE (Presets::pasteState (processor, clipboard));
+    EXPECT_EQ (normalised (processor, Index::drive), normalised (author, Index::drive));
+    EXPECT_EQ (normalised (processor, Index::mix), normalised (author, Index::mix));
 }

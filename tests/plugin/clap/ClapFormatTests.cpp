@@ -925,3 +925,218 @@ TEST_F (ClapEditorInARealWindow, ShowsAHostChangeWithinAPoll)
     closeEditor();
 }
 #endif
+
+//==============================================================================
+// Faults a host met: the tail, cut-off states and typed texts.
+
+TEST_F (ClapPlugin, ReportsTheEchosTailAndTellsTheHostWhenItMoves)
+{
+    constexpr double rate = 48000.0;
+    constexpr uint32_t block = 480;
+    auto* tail = host.extension<clap::PluginTail> (clap::extension::tail);
+    ASSERT_NE (tail, nullptr);
+
+    setThroughFlush (host, { { "Echo A Feedback", 0.9 } });
+    ASSERT_TRUE (host.activate (rate, block));
+    host.pumpMainThread();
+
+    const uint32_t samples = tail->get (host.getPlugin());
+    ASSERT_NE (samples, clap::infiniteTail);
+    EXPECT_GT (samples, (uint32_t) (3.0 * rate));
+
+    // A host that honours the tail: the impulse, then silence until the tail ends;
+    // what would follow is 60 dB down.
+    Channels in = testSignal ((int) block, true);
+    const Channels silence (2, std::vector<float> (block, 0.0f));
+    Channels out = silence;
+    float peak = 0.0f;
+    uint64_t played = 0;
+
+    for (; played < (uint64_t) samples + block; played += block)
+    {
+        ASSERT_EQ (host.process (in, out), clap::processStatus::continueProcessing);
+        in = silence;
+
+        for (auto& channel : out)
+            for (auto s : channel)
+                peak = juce::jmax (peak, std::abs (s));
+    }
+
+    float after = 0.0f;
+
+    for (int i = 0; i < 200; ++i)
+    {
+        ASSERT_EQ (host.process (in, out), clap::processStatus::continueProcessing);
+
+        for (auto& channel : out)
+            for (auto s : channel)
+                after = juce::jmax (after, std::abs (s));
+    }
+
+    EXPECT_GT (peak, 0.01f);
+    EXPECT_LT (after, peak * 0.001f) << samples;
+
+    // A feedback that holds the loop up makes the tail endless, and the host hears of it.
+    const int before = host.tailChanges;
+    clap_test::EventList events;
+    events.addParamValue (0, idOf ("Echo A Feedback"), 0.97);
+    ASSERT_EQ (host.process (in, out, &events), clap::processStatus::continueProcessing);
+    host.pumpMainThread();
+
+    EXPECT_EQ (host.tailChanges, before + 1);
+    EXPECT_EQ (tail->get (host.getPlugin()), clap::infiniteTail);
+
+    // A change that leaves the tail as it is isn't reported.
+    events.clear();
+    events.addParamValue (0, idOf ("Drive"), 0.4);
+    ASSERT_EQ (host.process (in, out, &events), clap::processStatus::continueProcessing);
+    host.pumpMainThread();
+    EXPECT_EQ (host.tailChanges, before + 1);
+    host.deactivate();
+}
+
+TEST_F (ClapPlugin, RefusesEveryCutOffStateWholeAndSaysSo)
+{
+    // A state of another instance with every value moved, its locks and a preset.
+    clap_test::Host author;
+    ASSERT_TRUE (author.create (*clapModule().getFactory(), pluginId));
+    setThroughFlush (author, { { "Mix", 0.35 }, { "Drive", 0.6 }, { "Model", 2 }, { "Soft Clip", 0 },
+                               { "Echo B Feedback", 0.4 }, { "DSPBypass", 0 }, { "Output", 0.2 } });
+    const auto good = author.saveState();
+    ASSERT_GT (good.size(), 500u);
+
+    const auto before = valuesOf (host);
+    ASSERT_NE (before, valuesOf (author));
+
+    // Every cut through the text and its header, and a header that announces more than follows.
+    auto announcing = [&] (uint32_t length)
+    {
+        auto bytes = good;
+        std::memcpy (bytes.data() + 4, &length, sizeof (length));
+        return bytes;
+    };
+
+    // The last byte is the text's closing zero, which the length doesn't count.
+    for (size_t cut = 0; cut + 1 < good.size(); ++cut)
+    {
+        SCOPED_TRACE ("cut at " + std::to_string (cut) + " of " + std::to_string (good.size()));
+        ASSERT_FALSE (host.loadState (std::vector<uint8_t> (good.begin(), good.begin() + (ptrdiff_t) cut)));
+        ASSERT_EQ (valuesOf (host), before);
+    }
+
+    for (uint32_t length : { (uint32_t) good.size(), (uint32_t) good.size() + 100, 0x7fffffffu, 0xffffffffu })
+    {
+        SCOPED_TRACE (length);
+        EXPECT_FALSE (host.loadState (announcing (length)));
+        EXPECT_EQ (valuesOf (host), before);
+    }
+
+    EXPECT_TRUE (host.paramRescans.empty());
+    EXPECT_TRUE (host.loadState (good));
+    expectSameValues (host, valuesOf (author));
+}
+
+TEST_F (ClapPlugin, TypedTextsGiveFiniteValuesAndInvalidBytesChangeNothing)
+{
+    const auto infos = infosOf (host);
+    const char* const texts[] {
+        "nan", "NaN", "-nan", "inf", "-inf", "1e9999999999", "-1e9999999999", "1e-9999999999",
+        "0.5e+00000000000000000000000000003", "1e2147483648", "  \t", "", "kHz", "%",
+    };
+
+    // A Latin-1 "à" and a lone lead byte, each followed by plain text.
+    const char* const invalid[] { "\xe0" "bcdefghijk", "5\xc0", "\xf0\x9f", "\xed\xa0\x80", "\x80" "50%" };
+
+    for (const auto& info : infos)
+    {
+        SCOPED_TRACE (info.name);
+
+        for (const char* text : texts)
+        {
+            SCOPED_TRACE (text);
+            double v = -1.0;
+
+            if (params->textToValue (host.getPlugin(), info.id, text, &v))
+            {
+                EXPECT_TRUE (std::isfinite (v));
+                EXPECT_GE (v, info.minValue);
+                EXPECT_LE (v, info.maxValue);
+            }
+        }
+
+        for (const char* text : invalid)
+        {
+            double v = -12345.0;
+            EXPECT_FALSE (params->textToValue (host.getPlugin(), info.id, text, &v));
+            EXPECT_EQ (v, -12345.0);
+        }
+    }
+
+    // Typed values set as a host would, and a block rendered: the output stays finite.
+    ASSERT_TRUE (host.activate (48000.0, 256));
+    clap_test::EventList events;
+
+    for (const auto& info : infos)
+    {
+        double v = 0.0;
+        if (params->textToValue (host.getPlugin(), info.id, "nan", &v))
+            events.addParamValue (0, info.id, v);
+    }
+
+    Channels io = testSignal (256, true);
+    ASSERT_EQ (host.process (io, io, &events), clap::processStatus::continueProcessing);
+
+    for (auto& channel : io)
+        for (auto s : channel)
+            ASSERT_TRUE (std::isfinite (s));
+
+    host.deactivate();
+}
+
+TEST_F (ClapPlugin, EveryValueOfAFineSweepShowsTheSameTextAfterARoundTrip)
+{
+    for (const auto& info : infosOf (host))
+    {
+        SCOPED_TRACE (info.name);
+        const bool stepped = (info.flags & clap::paramFlag::isStepped) != 0;
+        const int count = stepped ? (int) info.maxValue + 1 : 2001;
+        int failures = 0;
+
+        for (int i = 0; i < count && failures < 5; ++i)
+        {
+            const double value = stepped ? (double) i : (double) i / (count - 1);
+            const auto text = textOf (host, info.id, value);
+            double back = -1.0;
+            ASSERT_TRUE (params->textToValue (host.getPlugin(), info.id, text.c_str(), &back)) << text;
+
+            // The one text that reads back as another by the display kind's own rule:
+            // "-100" is silence.
+            if (textOf (host, info.id, back) != text && text != "-100.0 dB")
+            {
+                ++failures;
+                ADD_FAILURE() << value << " shows \"" << text << "\", which reads back as \"" << textOf (host, info.id, back) << "\"";
+            }
+        }
+    }
+
+    // A typed whole number shows as typed; 1000 and up show in kHz, and a typed
+    // "999Hz" lands on the border of the two.
+    const auto highPass = idOf ("HighPass");
+    const auto mix = idOf ("Mix");
+
+    for (int hz = 20; hz < 999; ++hz)
+    {
+        double v = -1.0;
+        const auto typed = std::to_string (hz) + "Hz";
+        ASSERT_TRUE (params->textToValue (host.getPlugin(), highPass, typed.c_str(), &v));
+        ASSERT_EQ (textOf (host, highPass, v), typed);
+    }
+
+    for (int percent = 0; percent <= 100; ++percent)
+    {
+        double v = -1.0;
+        const auto typed = std::to_string (percent) + "%";
+        ASSERT_TRUE (params->textToValue (host.getPlugin(), mix, typed.c_str(), &v));
+        ASSERT_EQ (textOf (host, mix, v), typed);
+    }
+}

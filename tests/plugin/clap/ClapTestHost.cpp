@@ -251,7 +251,7 @@ const void* QUENDAL_CLAP_ABI Host::getExtension (const clap::Host*, const char* 
 
     static const clap::HostState state { [] (const clap::Host* h) { ++from (h).markDirtyCalls; } };
     static const clap::HostLatency latency { [] (const clap::Host* h) { ++from (h).latencyChanges; } };
-    static const clap::HostTail tail { [] (const clap::Host*) {} };
+    static const clap::HostTail tail { [] (const clap::Host* h) { ++from (h).tailChanges; } };
 
     static const clap::HostAudioPorts audioPorts {
         [] (const clap::Host*, uint32_t) { return true; },

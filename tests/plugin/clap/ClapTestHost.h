@@ -156,6 +156,7 @@ public:
     std::atomic<int> processRequests { 0 };
     int markDirtyCalls = 0;
     int latencyChanges = 0;
+    int tailChanges = 0;
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
     bool acceptResize = true;
     std::set<int> descriptors;

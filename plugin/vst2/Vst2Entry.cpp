@@ -1,0 +1,88 @@
+// The VST2 plug-in's entry: JUCE's own, with a check of our own in front of its
+// dispatcher for the opcodes that carry a host's text in.
+//
+// JUCE's wrapper turns a text typed into a parameter (effString2Parameter) into
+// a juce::String with String::fromUTF8 before any product code runs, and that
+// conversion writes past its buffer for a lead byte without its continuation
+// bytes. So the text is checked here, by the strict UTF-8 check that every
+// other outside text passes, and a text that fails it goes no further: the
+// parameter stays as it was. Everything else goes to JUCE's dispatcher untouched.
+//
+// The build compiles JUCE's wrapper with its VSTPluginMain renamed to
+// juceVstPluginMain (plugin/CMakeLists.txt), so this file's VSTPluginMain is the
+// module's entry; the module exports nothing else.
+
+#include <atomic>
+#include <cstring>
+
+// The interface's header marks its own open questions with #warning.
+#if defined (__GNUC__)
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wcpp"
+#endif
+#include <pluginterfaces/vst2.x/aeffect.h>
+#include <pluginterfaces/vst2.x/aeffectx.h>
+#if defined (__GNUC__)
+ #pragma GCC diagnostic pop
+#endif
+
+#include "core/files/Utf8.h"
+
+#undef VSTPluginMain
+
+#if defined (_WIN32)
+ #define QUENDAL_VST2_EXPORT extern "C" __declspec (dllexport)
+#else
+ #define QUENDAL_VST2_EXPORT extern "C" __attribute__ ((visibility ("default")))
+#endif
+
+extern "C" AEffect* juceVstPluginMain (audioMasterCallback audioMaster);
+
+namespace
+{
+    // Far longer than any text a parameter reads; a longer one is refused.
+    constexpr size_t maxTextBytes = 4096;
+
+    // Every instance of the module is built by the same wrapper class, so one
+    // dispatcher serves them all.
+    std::atomic<AEffectDispatcherProc> juceDispatcher { nullptr };
+
+    bool carriesTextIn (int opcode) noexcept
+    {
+        return opcode == effString2Parameter || opcode == effSetProgramName;
+    }
+
+    bool isAcceptableText (const void* ptr) noexcept
+    {
+        if (ptr == nullptr)
+            return false;
+
+        const auto* text = static_cast<const char*> (ptr);
+        const auto length = ::strnlen (text, maxTextBytes + 1);
+        return length <= maxTextBytes && ostrel::Utf8::isValid (text, length);
+    }
+
+    t_fstPtrInt checkedDispatcher (AEffect* effect, int opcode, int index, t_fstPtrInt value, void* const ptr, float opt)
+    {
+        if (carriesTextIn (opcode) && ! isAcceptableText (ptr))
+            return 0;
+
+        auto* dispatcher = juceDispatcher.load();
+        return dispatcher != nullptr ? dispatcher (effect, opcode, index, value, ptr, opt) : 0;
+    }
+}
+
+QUENDAL_VST2_EXPORT AEffect* VSTPluginMain (audioMasterCallback audioMaster);
+
+QUENDAL_VST2_EXPORT AEffect* VSTPluginMain (audioMasterCallback audioMaster)
+{
+    auto* effect = juceVstPluginMain (audioMaster);
+
+    if (effect != nullptr && effect->dispatcher != checkedDispatcher)
+    {
+        juceDispatcher.store (effect->dispatcher);
+        effect->dispatcher = checkedDispatcher;
+    }
+
+    return effect;
+}

@@ -1,10 +1,21 @@
 // The cost of the whole signal chain per host block, as a multiple of real time,
 // for each coil mode at three rates and three block sizes; beside it, in the same
 // run, a plain stereo feedback delay built on JUCE's DelayLine as the baseline.
+//
+// chainAgainstReference runs the product's chain and the reference chain (today's
+// scalar chain, kept in tests/support/reference) block by block in turn on the same
+// input and reports both and their ratio ("speedup"), so that other load on the
+// machine affects both alike:
+//
+//   ChainBench --benchmark_filter=chainAgainstReference --benchmark_repetitions=5 \
+//              --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 #include "engine/QuendalProcessor.h"
+#include "support/reference/ReferenceProcessor.h"
+
+#include <chrono>
 
 namespace
 {
@@ -53,16 +64,11 @@ namespace
         state.counters["xRealTime"] = benchmark::Counter ((double) block / rate, benchmark::Counter::kIsIterationInvariantRate);
     }
 
-    void chain (benchmark::State& state)
+    /** Everything in the loop busy: feedback, modulation, comb, drive, Direct. */
+    void configure (QuendalProcessor& processor, int coilMode, double rate, int block)
     {
-        const double rate = (double) state.range (0);
-        const int block = (int) state.range (1);
-        const int coilMode = (int) state.range (2);
-
-        QuendalProcessor processor;
         auto set = [&processor] (Index i, float normalised) { processor.parameter (i)->setValueNotifyingHost (normalised); };
 
-        // Everything in the loop busy: feedback, modulation, comb, drive, Direct.
         set (Index::coilMode, (float) coilMode / 9.0f);
         set (Index::echoAFeedback, 0.5f);
         set (Index::echoBFeedback, 0.4f);
@@ -74,6 +80,15 @@ namespace
         set (Index::direct, 1.0f);
         set (Index::mix, 0.5f);
         processor.prepareToPlay (rate, block);
+    }
+
+    void chain (benchmark::State& state)
+    {
+        const double rate = (double) state.range (0);
+        const int block = (int) state.range (1);
+
+        QuendalProcessor processor;
+        configure (processor, (int) state.range (2), rate, block);
 
         NoiseSource input;
         juce::AudioBuffer<float> buffer (2, block);
@@ -87,6 +102,48 @@ namespace
         }
 
         reportRealTime (state, rate, block);
+    }
+
+    void chainAgainstReference (benchmark::State& state)
+    {
+        const double rate = (double) state.range (0);
+        const int block = (int) state.range (1);
+        const int coilMode = (int) state.range (2);
+
+        QuendalProcessor product;
+        ReferenceProcessor reference;
+        configure (product, coilMode, rate, block);
+        configure (reference, coilMode, rate, block);
+
+        NoiseSource input;
+        juce::AudioBuffer<float> ours (2, block), theirs (2, block);
+        juce::MidiBuffer midi;
+        using Clock = std::chrono::steady_clock;
+        Clock::duration productTime {}, referenceTime {};
+
+        for (auto _ : state)
+        {
+            input.fill (ours);
+            theirs.makeCopyOf (ours, true);
+
+            const auto start = Clock::now();
+            product.processBlock (ours, midi);
+            const auto middle = Clock::now();
+            reference.processBlock (theirs, midi);
+            const auto end = Clock::now();
+
+            productTime += middle - start;
+            referenceTime += end - middle;
+            benchmark::DoNotOptimize (ours.getReadPointer (0));
+            benchmark::DoNotOptimize (theirs.getReadPointer (0));
+        }
+
+        const double audioSeconds = (double) state.iterations() * block / rate;
+        const double productSeconds = std::chrono::duration<double> (productTime).count();
+        const double referenceSeconds = std::chrono::duration<double> (referenceTime).count();
+        state.counters["xRealTime"] = audioSeconds / productSeconds;
+        state.counters["referenceXRealTime"] = audioSeconds / referenceSeconds;
+        state.counters["speedup"] = referenceSeconds / productSeconds;
     }
 
     void delayLineBaseline (benchmark::State& state)
@@ -129,6 +186,13 @@ BENCHMARK (chain)
     ->ArgNames ({ "rate", "block", "coilMode" })
     ->ArgsProduct ({ rates, blocks, { 0, 1, 2, 3, 4 } })
     ->MinTime (0.2);
+
+BENCHMARK (chainAgainstReference)
+    ->ArgNames ({ "rate", "block", "coilMode" })
+    ->Args ({ 44100, 64, 0 })->Args ({ 44100, 64, 1 })->Args ({ 44100, 64, 2 })->Args ({ 44100, 64, 3 })->Args ({ 44100, 64, 4 })
+    ->Args ({ 48000, 256, 0 })->Args ({ 48000, 256, 1 })->Args ({ 48000, 256, 2 })->Args ({ 48000, 256, 3 })->Args ({ 48000, 256, 4 })
+    ->Args ({ 96000, 1024, 0 })->Args ({ 96000, 1024, 1 })->Args ({ 96000, 1024, 2 })->Args ({ 96000, 1024, 3 })->Args ({ 96000, 1024, 4 })
+    ->MinTime (0.3);
 
 BENCHMARK (delayLineBaseline)
     ->ArgNames ({ "rate", "block" })

@@ -259,6 +259,70 @@ void responsesAndBlocks (benchmark::internal::Benchmark* b)
      ->Unit (benchmark::kMicrosecond);
 }
 
+//==============================================================================
+/** One channel's convolver as the engine builds it for a prepared block size, called
+    with blocks of another size (0: random sizes from 1 to the prepared size), after two
+    seconds of such calls so that the head has settled on the host's pattern. The cost
+    per sample of a call size should stay near that of a host that prepares for the
+    size it calls with (the rows where prepared equals called). */
+void hostCalls (benchmark::State& state)
+{
+    constexpr int modelResponseLength = 2141;  // the longest embedded response at 48 kHz
+    constexpr int settleSamples = 96000;
+    const auto h = response (modelResponseLength);
+    const int prepared = (int) state.range (0);
+    const int called = (int) state.range (1);
+
+    ostrel::Convolver convolver;
+    convolver.init (prepared, std::max (8192, 2 * prepared), h.data(), (int) h.size());
+
+    const auto input = noise (1 << 18, 3);
+    std::vector<float> output ((std::size_t) std::max (prepared, called));
+    std::mt19937 generator (5);
+    std::uniform_int_distribution<int> randomSize (1, prepared);
+    std::size_t position = 0;
+    std::int64_t samples = 0;
+
+    auto call = [&]
+    {
+        const int n = called > 0 ? called : randomSize (generator);
+
+        if (position + (std::size_t) n > input.size())
+            position = 0;
+
+        // The processor splits a host block longer than the prepared size.
+        for (int done = 0; done < n; done += prepared)
+            convolver.process (input.data() + position + done, output.data() + done, std::min (prepared, n - done));
+
+        position += (std::size_t) n;
+        return n;
+    };
+
+    for (int settled = 0; settled < settleSamples;)
+        settled += call();
+
+    for (auto _ : state)
+    {
+        samples += call();
+        benchmark::DoNotOptimize (output.data());
+    }
+
+    state.counters["per_sample"] = benchmark::Counter ((double) samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["head"] = (double) convolver.getActiveHeadBlockSize();
+}
+
+BENCHMARK (hostCalls)
+    ->Name ("HostCalls")
+    ->ArgNames ({ "prepared", "called" })
+    ->ArgsProduct ({ { 64, 1024, 4096, 8192 }, { 1, 16, 64, 256, 0 } })
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (hostCalls)
+    ->Name ("HostCalls/Matched")
+    ->ArgNames ({ "prepared", "called" })
+    ->Args ({ 1, 1 })->Args ({ 16, 16 })->Args ({ 256, 256 })->Args ({ 1024, 1024 })->Args ({ 4096, 4096 })->Args ({ 8192, 8192 })
+    ->Unit (benchmark::kMicrosecond);
+
 BENCHMARK (convolve<OursUniform>)->Name ("Convolve/OursUniform")->Apply (responsesAndBlocks);
 BENCHMARK (convolve<OursTwoStageInline>)->Name ("Convolve/OursTwoStageInline")->Apply (responsesAndBlocks);
 BENCHMARK (convolve<OursTwoStageThreaded>)->Name ("Convolve/OursTwoStageThreaded")->Apply (responsesAndBlocks);

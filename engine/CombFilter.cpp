@@ -1,4 +1,5 @@
 #include "CombFilter.h"
+#include "dsp/FastMath.h"
 
 int CombFilter::delayForTime (float seconds) const noexcept
 {
@@ -56,10 +57,14 @@ void CombFilter::process (float* left, float* right, int numSamples) noexcept
         memoryL[writeIndex] = xL;
         memoryR[writeIndex] = xR;
 
-        left[i] = std::tanh ((xL * (1.0f - m) + m * ((g * dL + xL) * norm)) * out);
-        right[i] = std::tanh ((xR * (1.0f - m) + m * ((g * dR + xR) * norm)) * out);
+        left[i] = (xL * (1.0f - m) + m * ((g * dL + xL) * norm)) * out;
+        right[i] = (xR * (1.0f - m) + m * ((g * dR + xR) * norm)) * out;
 
         if (++writeIndex >= length)
             writeIndex = 0;
     }
+
+    // The comb has no feedback, so the saturation can run over the whole block at once.
+    ostrel::fastmath::tanhInPlace (left, numSamples);
+    ostrel::fastmath::tanhInPlace (right, numSamples);
 }

@@ -1,5 +1,6 @@
 #include "EchoLine.h"
 #include "EchoTime.h"
+#include "dsp/FastMath.h"
 
 namespace
 {
@@ -143,8 +144,15 @@ void EchoLine::processSample (float& left, float& right) noexcept
     driftState = (double) (r * 0.5f) * driftSmoothGain + driftSmoothPole * driftState;
     const float s = 1.0f - (float) driftState;
 
-    m0[w] = std::erf (s * m0[w]);
-    m1[w] = std::erf (s * m1[w]);
+   #if OSTREL_FAST_MATH_SSE2
+    // Both channels in one register.
+    const __m128 saturated = ostrel::fastmath::erf (_mm_mul_ps (_mm_set1_ps (s), _mm_setr_ps (m0[w], m1[w], 0.0f, 0.0f)));
+    m0[w] = _mm_cvtss_f32 (saturated);
+    m1[w] = _mm_cvtss_f32 (_mm_shuffle_ps (saturated, saturated, _MM_SHUFFLE (1, 1, 1, 1)));
+   #else
+    m0[w] = ostrel::fastmath::erf (s * m0[w]);
+    m1[w] = ostrel::fastmath::erf (s * m1[w]);
+   #endif
 
     m0[w] = dcFilter.processSampleRamped (m0[w], 0);
     m1[w] = dcFilter.processSampleRamped (m1[w], 1);

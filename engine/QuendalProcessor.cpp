@@ -2,6 +2,7 @@
 #include "EchoTail.h"
 #include "QuendalBinaryData.h"
 #include "EchoTime.h"
+#include "dsp/FastMath.h"
 #include "../core/settings/GlobalSettings.h"
 #include "../core/state/Presets.h"
 #include "../core/state/StateXml.h"
@@ -706,20 +707,32 @@ void QuendalProcessor::applySoftClip (float* left, float* right, int n, ostrel::
 
     if (ramp.isSmoothing())
     {
-        for (int i = 0; i < n; ++i)
+        // The blend needs the dry sample beside its tanh: a stretch at a time on the stack.
+        constexpr int stretch = 64;
+        float clippedLeft[stretch], clippedRight[stretch];
+
+        for (int start = 0; start < n; start += stretch)
         {
-            const float v = ramp.getNextValue();
-            left[i] = left[i] * (1.0f - v) + std::tanh (left[i]) * v;
-            right[i] = right[i] * (1.0f - v) + std::tanh (right[i]) * v;
+            const int count = juce::jmin (stretch, n - start);
+            float* l = left + start;
+            float* r = right + start;
+            std::copy (l, l + count, clippedLeft);
+            std::copy (r, r + count, clippedRight);
+            ostrel::fastmath::tanhInPlace (clippedLeft, count);
+            ostrel::fastmath::tanhInPlace (clippedRight, count);
+
+            for (int i = 0; i < count; ++i)
+            {
+                const float v = ramp.getNextValue();
+                l[i] = l[i] * (1.0f - v) + clippedLeft[i] * v;
+                r[i] = r[i] * (1.0f - v) + clippedRight[i] * v;
+            }
         }
     }
     else if (softClip.getValue() > 0.0f)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            left[i] = std::tanh (left[i]);
-            right[i] = std::tanh (right[i]);
-        }
+        ostrel::fastmath::tanhInPlace (left, n);
+        ostrel::fastmath::tanhInPlace (right, n);
     }
 }
 

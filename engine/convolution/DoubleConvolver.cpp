@@ -26,6 +26,29 @@ void addInto (float* destination, const float* source, int count) noexcept
     for (int i = 0; i < count; ++i)
         destination[i] += source[i];
 }
+
+int log2Of (int powerOfTwo) noexcept
+{
+    int bits = 0;
+
+    while ((1 << bits) < powerOfTwo)
+        ++bits;
+
+    return bits;
+}
+
+// The head's cost model, in rough operation counts: a forward and inverse transform
+// of 2B points costs about fftWork x 2B x log2 (2B), a spectrum product macWork
+// per bin. Only the ratios between heads matter, and the choice moves only for a
+// clear gain, so the figures need not be exact.
+constexpr double fftWork = 5.0;
+constexpr double macWork = 8.0;
+
+// A move is made only when the candidate costs at most this share of the active head.
+constexpr double headMoveGain = 0.75;
+
+// Audio between two choices: at least this, and at least two partitions of H.
+constexpr int minimumChoiceInterval = 4096;
 } // namespace
 
 bool DoubleConvolver::init (int headSize, int tailSize, const float* r, int length)
@@ -50,7 +73,33 @@ bool DoubleConvolver::init (int headSize, int tailSize, const float* r, int leng
     headBlockSize = H;
     tailBlockSize = T;
 
-    headConvolver.init (H, r, std::min (length, T));
+    // Every head covers the same response samples; only the partition differs. Heads
+    // larger than H serve hosts that call with long blocks; none is larger than the
+    // span it covers needs, nor than T, so the stages' timing stays as it was.
+    headSpan = std::min (length, T);
+    const int largest = std::max (H, std::min (T, nextPowerOfTwo (headSpan)));
+    heads.clear();
+    activeHead = 0;
+
+    for (int B = largest; (int) heads.size() < maxHeads; B /= 2)
+    {
+        if (B == H)
+            activeHead = (int) heads.size();
+
+        auto head = std::make_unique<SingleConvolver>();
+        head->init (B, r, headSpan);
+        heads.push_back (std::move (head));
+
+        if (B <= std::min (smallestHeadBlockSize, H))
+            break;
+    }
+
+    ringingHead = -1;
+    ringingLeft = 0;
+    headTransforms.fill (0);
+    samplesSinceChoice = 0;
+    silence.setSize ((std::size_t) H);
+    ringOutput.setSize ((std::size_t) H);
 
     if (T < length)
     {
@@ -83,9 +132,11 @@ void DoubleConvolver::process (const float* input, float* output, int numSamples
     if (! ready.load (std::memory_order_acquire) || numSamples < 1)
         return;
 
+    noteCall (numSamples);
+
     if (tailInput.isEmpty())
     {
-        headConvolver.process (input, output, numSamples);
+        processHead (input, output, numSamples);
         return;
     }
 
@@ -103,7 +154,7 @@ void DoubleConvolver::process (const float* input, float* output, int numSamples
 
         // Keep the input before the head stage may overwrite it (in-place calls).
         std::memcpy (tailBlock + tailInputFill, input + processed, (std::size_t) chunk * sizeof (float));
-        headConvolver.process (input + processed, output + processed, chunk);
+        processHead (input + processed, output + processed, chunk);
 
         if (! tailPrecalculated0.isEmpty())
             addInto (output + processed, tailPrecalculated0.getData() + precalculatedPos, chunk);
@@ -149,7 +200,11 @@ void DoubleConvolver::reset() noexcept
 
     const bool wasReady = ready.exchange (false, std::memory_order_acq_rel);
 
-    headConvolver.reset();
+    for (auto& head : heads)
+        head->reset();
+
+    ringingHead = -1;
+    ringingLeft = 0;
     tailConvolver0.reset();
     tailConvolver.reset();
 
@@ -163,6 +218,83 @@ void DoubleConvolver::reset() noexcept
     ready.store (wasReady, std::memory_order_release);
     tailInputFill = 0;
     precalculatedPos = 0;
+}
+
+void DoubleConvolver::processHead (const float* input, float* output, int numSamples) noexcept
+{
+    heads[(std::size_t) activeHead]->process (input, output, numSamples);
+
+    if (ringingHead < 0)
+        return;
+
+    // The head that answered before the last move owes the response to the input it
+    // had; silence draws that out of it.
+    auto& ringing = *heads[(std::size_t) ringingHead];
+    const int H = headBlockSize;
+
+    for (int done = 0; done < numSamples; done += H)
+    {
+        const int chunk = std::min (numSamples - done, H);
+        ringing.process (silence.getData(), ringOutput.getData(), chunk);
+        addInto (output + done, ringOutput.getData(), chunk);
+    }
+
+    ringingLeft -= numSamples;
+
+    if (ringingLeft <= 0)
+    {
+        ringing.reset();
+        ringingHead = -1;
+    }
+}
+
+void DoubleConvolver::noteCall (int numSamples) noexcept
+{
+    if (heads.size() < 2)
+        return;
+
+    // The transform pairs each head would have run for this call: one per partition
+    // the call touches (a call that starts mid-partition touches one more).
+    for (std::size_t k = 0; k < heads.size(); ++k)
+    {
+        const int B = heads[k]->getBlockSize();
+        headTransforms[k] += numSamples / B + (numSamples % B != 0 ? 1 : 0);
+    }
+
+    samplesSinceChoice += numSamples;
+
+    if (samplesSinceChoice >= std::max (minimumChoiceInterval, 2 * headBlockSize))
+        chooseHead();
+}
+
+void DoubleConvolver::chooseHead() noexcept
+{
+    auto costOf = [this] (std::size_t k)
+    {
+        const int B = heads[k]->getBlockSize();
+        const double perPair = fftWork * 2.0 * B * log2Of (2 * B) + macWork * (B + 1);
+        const double perSample = macWork * heads[k]->getSegmentCount();
+        return (double) headTransforms[k] * perPair + (double) samplesSinceChoice * perSample;
+    };
+
+    std::size_t best = (std::size_t) activeHead;
+
+    for (std::size_t k = 0; k < heads.size(); ++k)
+        if (costOf (k) < costOf (best))
+            best = k;
+
+    // One move at a time: the next waits until the last one has rung out.
+    if (best != (std::size_t) activeHead && ringingHead < 0
+         && costOf (best) <= headMoveGain * costOf ((std::size_t) activeHead))
+    {
+        auto& old = *heads[(std::size_t) activeHead];
+        ringingHead = activeHead;
+        ringingLeft = (old.getSegmentCount() + 1) * old.getBlockSize();
+        activeHead = (int) best;
+    }
+
+    headTransforms.fill (0);
+    samplesSinceChoice = 0;
 }
 
 void DoubleConvolver::doBackgroundProcessing() noexcept

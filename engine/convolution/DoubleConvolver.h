@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "Buffer.h"
 #include "SingleConvolver.h"
@@ -21,6 +25,18 @@ namespace ostrel
 
     Stages that the response doesn't reach are not built. init() is called once on a
     fresh object; a new response means a new convolver.
+
+    The head's partition follows the calls the host really makes. A head transforms a
+    whole partition at every call, however few samples the call brings, so a host that
+    prepares for large blocks and then calls with small ones would pay for the large
+    ones at every call. init() therefore builds heads for every power of two from
+    smallestHeadBlockSize (or H, when smaller) up to the span they cover (at most T)
+    over the same response samples, and starts with H; process() counts,
+    for each of them, what the calls of the last stretch of audio would have cost and
+    moves to the cheapest when it is clearly cheaper. The move loses nothing: from that
+    sample on the new head (silent until then) takes the input, and the old one is fed
+    silence until what it still owes has rung out, so their sum is the convolution
+    throughout and there is still no latency.
 */
 class DoubleConvolver
 {
@@ -52,6 +68,13 @@ public:
     bool isReady() const noexcept           { return ready.load (std::memory_order_acquire); }
     int getIrLength() const noexcept        { return irLength; }
     int getHeadBlockSize() const noexcept   { return headBlockSize; }
+
+    /** The partition of the head that answers the calls now: H, until the host's calls
+        have shown that another is cheaper. */
+    int getActiveHeadBlockSize() const noexcept  { return heads.empty() ? headBlockSize : heads[(std::size_t) activeHead]->getBlockSize(); }
+
+    /** The smallest head partition tried; below it the per-call overheads dominate. */
+    static constexpr int smallestHeadBlockSize = 16;
     int getTailBlockSize() const noexcept   { return tailBlockSize; }
 
     bool hasFirstTailStage() const noexcept { return ! tailPrecalculated0.isEmpty(); }
@@ -65,6 +88,12 @@ protected:
     virtual void waitForBackgroundProcessing() noexcept;
 
 private:
+    static constexpr int maxHeads = 24;
+
+    void processHead (const float* input, float* output, int numSamples) noexcept;
+    void noteCall (int numSamples) noexcept;
+    void chooseHead() noexcept;
+
     std::atomic<bool> ready { false };
     int irLength = 0;
     int headBlockSize = 0;
@@ -72,7 +101,17 @@ private:
     int tailInputFill = 0;
     int precalculatedPos = 0;
 
-    SingleConvolver headConvolver;
+    // heads[k] has partitions of H >> k; one answers, and one may be ringing out.
+    std::vector<std::unique_ptr<SingleConvolver>> heads;
+    int activeHead = 0;
+    int ringingHead = -1;
+    int ringingLeft = 0;
+    int headSpan = 0;
+    std::array<std::int64_t, maxHeads> headTransforms {};
+    std::int64_t samplesSinceChoice = 0;
+    Buffer<float> silence;
+    Buffer<float> ringOutput;
+
     SingleConvolver tailConvolver0;
     SingleConvolver tailConvolver;
 

@@ -226,3 +226,55 @@ TEST (Convolver, DestructionWaitsOutARunningJob)
     // An idle convolver goes too.
     withinLimit ([] { Convolver idle; });
 }
+
+namespace
+{
+struct HostPattern
+{
+    const char* name;
+    int prepared;
+    std::vector<int> phases;      // call length of each stretch of the stream, in turn
+    int headAtTheEnd;             // the head partition the last stretch settles on
+};
+} // namespace
+
+TEST (DoubleConvolver, TheHeadFollowsTheCallsTheHostMakesWithoutChangingTheOutput)
+{
+    // Hosts that prepare for large blocks and call with small ones, or change their
+    // pattern while playing; each stretch is long enough for the head to move. The
+    // settled heads are the cheapest by the convolver's own estimate for a response
+    // of 3000 samples; what matters is that they follow the calls.
+    const std::vector<HostPattern> patterns {
+        { "prepared 1024, called 16", 1024, { 16 }, 64 },
+        { "prepared 4096, called 64", 4096, { 64 }, 128 },
+        { "prepared 1024, called 1024", 1024, { 1024 }, 1024 },
+        { "prepared 1, called 1", 1, { 1 }, 16 },
+        { "called 32, then 1024", 1024, { 32, 1024 }, 1024 },
+        { "called 1024, then 1, then 256", 1024, { 1024, 1, 256 }, 256 },
+    };
+
+    const auto h = decayingResponse (3000, 21);
+    constexpr int stretch = 24576;  // a multiple of every call length below
+
+    for (const auto& pattern : patterns)
+    {
+        SCOPED_TRACE (pattern.name);
+        const auto x = noise ((std::size_t) (stretch * (int) pattern.phases.size()), 22);
+        Convolver convolver;
+        ASSERT_TRUE (convolver.init (pattern.prepared, 8192, h.data(), (int) h.size()));
+        EXPECT_EQ (convolver.getActiveHeadBlockSize(), pattern.prepared);
+
+        std::vector<float> y (x.size());
+        std::size_t position = 0;
+
+        for (const int length : pattern.phases)
+            for (int done = 0; done < stretch; done += length)
+            {
+                convolver.process (x.data() + position, y.data() + position, length);
+                position += (std::size_t) length;
+            }
+
+        EXPECT_LT (relativeError (y, directConvolution (x, h)), 1.0e-5);
+        EXPECT_EQ (convolver.getActiveHeadBlockSize(), pattern.headAtTheEnd);
+    }
+}

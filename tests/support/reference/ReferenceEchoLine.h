@@ -1,0 +1,88 @@
+#pragma once
+
+// The chain's blocks as they were before the chain was made faster, kept unchanged
+// (but for their names) as the reference that tests/engine/ChainEqualityTests and
+// bench/ChainBench compare the product's chain with. Not part of the product.
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include "ReferenceStateVariableFilter.h"
+#include "ReferenceWavetableLfo.h"
+
+/** A stereo tape-style delay line.
+
+    Each sample pair is written into the memory together with the filtered
+    previous output, saturated with erf (at a level that drifts slowly at
+    random), filtered by a 22 Hz high-pass and a low-pass that follows the
+    delay time, and read back at a delay that glides after the echo time and
+    swings with a sine modulator. The output carries only the echoes; the
+    volume acts on the output, not on the feedback.
+
+    The time is free (1 ms to 1 s on a logarithmic scale) or one of the tempo
+    divisions of EchoTime when synced.
+*/
+class ReferenceEchoLine
+{
+public:
+    ReferenceEchoLine();
+
+    /** Sizes the memory for about 8 s plus one block and re-times everything for the rate. */
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** The normalised echo time 0..1; also recomputes the loop's low-pass. */
+    void setTime (float normalised) noexcept;
+
+    /** Stores the host tempo and recomputes a synced time. */
+    void setTempo (double bpm) noexcept;
+
+    /** Clears the memory and the feedback; the next sample takes the delay without gliding. */
+    void restart() noexcept;
+
+    /** In place: the signal is replaced by its echoes. Requires a prepared line. */
+    void process (float* left, float* right, int numSamples) noexcept;
+    void processSample (float& left, float& right) noexcept;
+
+    void setSync (bool shouldSync) noexcept                 { sync = shouldSync; }
+    void setDivisionIndex (int index) noexcept;
+    void setEnableTarget (float gate) noexcept              { enableRamp.setTargetValue (gate); }
+    void setFeedbackTarget (float gain) noexcept            { feedbackRamp.setTargetValue (gain); }
+    void setVolumeTarget (float gain) noexcept              { volumeRamp.setTargetValue (gain); }
+    void setModulationDepthTarget (float seconds) noexcept  { timeModulator.setDepthTarget (seconds); }
+    void setModulationRate (float hz) noexcept              { timeModulator.setRate (hz); }
+
+    /** Re-seeds both modulators' random generators, so that a render repeats exactly. */
+    void setRandomSeed (juce::int64 seed) noexcept;
+
+    double getTempo() const noexcept                        { return tempo; }
+    float getTimeSeconds() const noexcept                   { return timeSeconds; }
+    float getToneCutoffTarget() const noexcept              { return toneFilter.getCutoffTarget(); }
+    double getMaxDelay() const noexcept                     { return maxDelay; }
+    int getDivisionIndex() const noexcept                   { return divisionIndex; }
+    bool isSynced() const noexcept                          { return sync; }
+
+    /** The loop's low-pass for a delay time in seconds. */
+    static float toneCutoffFor (float seconds) noexcept;
+
+private:
+    juce::AudioBuffer<float> buffer;
+    double maxDelay = 10.0;
+    double sampleRate = 44100.0;
+    double tempo = 120.01;  // no host sends this, so the first block always recomputes the time
+    int writeIndex = 0;
+    double readPosition = 0.0;
+    float timeSeconds = 1.0f;
+    float timeValue = 1.0f;
+    bool sync = false;
+    double delaySmoothGain, delaySmoothPole;
+    double smoothedDelay = 0.0;
+    double delaySmoothFrequency = 0.45;
+    int divisionIndex = 0;
+    reference::ReferenceStateVariableFilter toneFilter, dcFilter, feedbackFilter;
+    ostrel::LinearRamp feedbackRamp;
+    reference::ReferenceWavetableLfo driftModulator, timeModulator;
+    double driftSmoothGain, driftSmoothPole;
+    double driftState = 0.0;
+    double driftSmoothFrequency = 0.45;
+    bool restartSmoothing = true;
+    float feedbackLeft = 0.0f, feedbackRight = 0.0f;
+    ostrel::LinearRamp enableRamp, volumeRamp;
+};

@@ -1,0 +1,118 @@
+// The reference copy of the chain's blocks: see the header. Not part of the product.
+
+#include "ReferenceStateVariableFilter.h"
+
+namespace reference
+{
+
+void ReferenceStateVariableFilter::setSampleRate (double newSampleRate) noexcept
+{
+    // Preparing again at the same rate must not cut a glide short.
+    if (newSampleRate == sampleRate)
+        return;
+
+    sampleRate = newSampleRate;
+    maxCutoff = juce::jmin (22000.0f, ((float) newSampleRate - 2.0f) * 0.5f);
+
+    for (auto* ramp : { &cutoffRamp, &resonanceRamp, &gainRamp })
+        ramp->reset (newSampleRate, rampTime);
+
+    const float limited = juce::jlimit (0.0f, juce::jmax (0.0f, maxCutoff), cutoffRamp.getTargetValue());
+    cutoff = limited;
+    cutoffRamp.setCurrentAndTargetValue (limited);
+
+    gain = gainRamp.getTargetValue();
+    q = qForResonance (resonanceRamp.getTargetValue());
+    updateCoefficients();
+}
+
+void ReferenceStateVariableFilter::setCutoffTarget (float hz) noexcept
+{
+    cutoffRamp.setTargetValue (juce::jlimit (1.0f, juce::jmax (1.0f, maxCutoff), hz));
+}
+
+void ReferenceStateVariableFilter::setCutoff (float hz) noexcept
+{
+    cutoff = juce::jlimit (1.0f, juce::jmax (1.0f, maxCutoff), hz);
+    cutoffRamp.setCurrentAndTargetValue (cutoff);
+}
+
+void ReferenceStateVariableFilter::setResonance (float newResonance) noexcept
+{
+    resonance = juce::jlimit (0.0f, 1.0f, newResonance);
+    resonanceRamp.setCurrentAndTargetValue (resonance);
+    q = qForResonance (resonance);
+}
+
+void ReferenceStateVariableFilter::updateCoefficients() noexcept
+{
+    const float T = 1.0f / (float) sampleRate;
+    const float w = (float) ((double) (2.0f * cutoff) * juce::MathConstants<double>::pi);
+
+    // tan (w T / 2) prewarps the analogue cutoff onto the digital one exactly.
+    g = std::tan (w * T * 0.5f) * (2.0f / T) * T * 0.5f;
+    k = gain;
+    R = 1.0f / (2.0f * q);
+}
+
+void ReferenceStateVariableFilter::reset() noexcept
+{
+    g = 1.0f;
+    R = 1.0f;
+    k = 0.0f;
+    s1[0] = s1[1] = s2[0] = s2[1] = 0.0f;
+
+    for (auto* ramp : { &cutoffRamp, &resonanceRamp, &gainRamp })
+        ramp->reset (sampleRate, rampTime);
+
+    const float target = cutoffRamp.getTargetValue();
+    cutoff = juce::jlimit (0.0f, juce::jmax (0.0f, maxCutoff), target);
+
+    if (cutoff != target)
+        cutoffRamp.setTargetValue (cutoff);
+
+    gain = gainRamp.getTargetValue();
+    q = qForResonance (resonanceRamp.getTargetValue());
+}
+
+void ReferenceStateVariableFilter::advanceRamps() noexcept
+{
+    if (cutoffRamp.isSmoothing())
+        cutoff = cutoffRamp.getNextValue();
+    else if (resonanceRamp.isSmoothing() || gainRamp.isSmoothing())
+        cutoff = cutoffRamp.getTargetValue();
+    else
+        return;
+
+    q = qForResonance (resonanceRamp.getNextValue());
+    gain = gainRamp.getNextValue();
+    updateCoefficients();
+}
+
+void ReferenceStateVariableFilter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (isGliding())
+            advanceRamps();
+
+        left[i] = processSample (left[i], 0);
+        right[i] = processSample (right[i], 1);
+    }
+}
+
+void addStereo (juce::AudioBuffer<float>& destination, juce::AudioBuffer<float>& source, int numSamples) noexcept
+{
+    jassert (destination.getNumChannels() >= 2 && source.getNumChannels() >= 2);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto* d = destination.getWritePointer (ch);
+        auto* s = source.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+            d[i] += s[i];
+    }
+}
+
+} // namespace reference

@@ -1,0 +1,130 @@
+#pragma once
+
+// The chain's blocks as they were before the chain was made faster, kept unchanged
+// (but for their names) as the reference that tests/engine/ChainEqualityTests and
+// bench/ChainBench compare the product's chain with. Not part of the product.
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include "core/parameters/LinearRamp.h"
+
+namespace reference
+{
+using ostrel::LinearRamp;
+
+/** A two-channel state-variable filter in the trapezoidal (topology-preserving) form.
+
+    Cutoff, resonance and bell gain are smoothed; while any of them glides the
+    coefficients are recomputed every sample, and never while all three stand.
+    A mode outside 0..7 outputs silence while its states keep running.
+*/
+class ReferenceStateVariableFilter
+{
+public:
+    enum Mode
+    {
+        lowPass = 0,
+        bandPass,
+        highPass,
+        normalisedBandPass,
+        bell,
+        notch,
+        allPass,
+        peak
+    };
+
+    ReferenceStateVariableFilter() = default;
+
+    void setType (int newMode) noexcept             { mode = newMode; }
+    int getType() const noexcept                    { return mode; }
+
+    /** Re-times the ramps for a new rate and recomputes the coefficients;
+        does nothing at all (a glide goes on) when the rate is unchanged. */
+    void setSampleRate (double newSampleRate) noexcept;
+
+    /** Glides the cutoff to a new value, limited to 1 Hz .. getMaxCutoff(). */
+    void setCutoffTarget (float hz) noexcept;
+
+    /** Jumps to a cutoff; the coefficients follow at the next updateCoefficients(). */
+    void setCutoff (float hz) noexcept;
+
+    /** Jumps to a resonance 0..1; the coefficients follow at the next updateCoefficients(). */
+    void setResonance (float newResonance) noexcept;
+
+    void updateCoefficients() noexcept;
+
+    /** Clears the integrators and ends every glide; leaves the coefficients neutral until the next update. */
+    void reset() noexcept;
+
+    /** One step on channel 0 or 1 with the present coefficients; the ramps stay where they are. */
+    float processSample (float x, int channel) noexcept
+    {
+        jassert (channel == 0 || channel == 1);
+
+        float& z1 = s1[channel];
+        float& z2 = s2[channel];
+
+        const float hp = (x - (2.0f * R + g) * z1 - z2) / (2.0f * R * g + 1.0f + g * g);
+        const float a = g * hp;
+        const float bp = a + z1;
+        z1 = bp + a;
+        const float b = g * bp;
+        const float lp = b + z2;
+        z2 = lp + b;
+
+        switch (mode)
+        {
+            case lowPass:             return lp;
+            case bandPass:            return bp;
+            case highPass:            return hp;
+            case normalisedBandPass:  return 2.0f * R * bp;
+            case bell:                return x + k * 2.0f * R * bp;
+            case notch:               return x - 2.0f * R * bp;
+            case allPass:             return x - 4.0f * R * bp;
+            case peak:                return lp - hp;
+            default:                  return 0.0f;
+        }
+    }
+
+    /** As processSample(), but channel 0 first advances the ramps: call it for 0, then 1, per pair. */
+    float processSampleRamped (float x, int channel) noexcept
+    {
+        if (channel == 0 && isGliding())
+            advanceRamps();
+
+        return processSample (x, channel);
+    }
+
+    /** Filters a stereo pair in place, advancing the ramps once per sample. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
+    float getCutoff() const noexcept                { return cutoff; }
+    float getCutoffTarget() const noexcept          { return cutoffRamp.getTargetValue(); }
+    float getMaxCutoff() const noexcept             { return maxCutoff; }
+    double getSampleRate() const noexcept           { return sampleRate; }
+    bool isGliding() const noexcept                 { return cutoffRamp.isSmoothing() || resonanceRamp.isSmoothing() || gainRamp.isSmoothing(); }
+
+private:
+    void advanceRamps() noexcept;
+    float qForResonance (float r) const noexcept    { return (float) (1.0 / ((1.0 - (double) r) * 2.0)); }
+
+    int mode = lowPass;
+    float cutoff = 1000.0f;
+    float resonance = 0.5f;
+    float q = 1.0f;
+    float gain = 0.0f;
+    double sampleRate = 44100.0;
+    float g = 1.0f;
+    float R = 1.0f;
+    float k = 0.0f;
+    float s1[2] {};
+    float s2[2] {};
+    LinearRamp cutoffRamp, resonanceRamp, gainRamp;
+    float maxCutoff = 22000.0f;
+    float rampTime = 0.01f;
+};
+
+/** Adds channels 0 and 1 of source into those of destination for n samples; both
+    are taken through their write access, so neither counts as clear afterwards. */
+void addStereo (juce::AudioBuffer<float>& destination, juce::AudioBuffer<float>& source, int numSamples) noexcept;
+
+} // namespace reference

@@ -1,0 +1,79 @@
+#pragma once
+
+// The chain's blocks as they were before the chain was made faster, kept unchanged
+// (but for their names) as the reference that tests/engine/ChainEqualityTests and
+// bench/ChainBench compare the product's chain with. Not part of the product.
+
+#include <juce_core/juce_core.h>
+#include "core/parameters/LinearRamp.h"
+
+namespace reference
+{
+using ostrel::LinearRamp;
+
+/** A wavetable oscillator for modulation inside the audio path.
+
+    Reads one of its tables at a phase that advances by the rate, smooths the
+    result with a 100 Hz one-pole, maps it to 0..1 and scales it by a smoothed
+    depth: the output always lies in 0..depth. The random table steps twice per
+    cycle and draws a new pair of levels at every wrap.
+*/
+class ReferenceWavetableLfo
+{
+public:
+    enum Table
+    {
+        sine = 0,
+        triangle = 1,
+        saw = 2,
+        square = 3,
+        random = 4,
+        constant = 99
+    };
+
+    static constexpr int tableSize = 1024;
+
+    /** Builds tables 0..4 (the random one from a generator seeded with the current time). */
+    ReferenceWavetableLfo();
+
+    /** (Re)builds a table; the random table draws a new pair. Unknown types do nothing. */
+    void buildTable (int type) noexcept;
+
+    void setSampleRate (double newSampleRate) noexcept;
+
+    /** Rates below 0.01 Hz are raised to it; the same rate again changes nothing. */
+    void setRate (float hz) noexcept;
+    void setRateUnclamped (float hz) noexcept;
+    float getRate() const noexcept                  { return rate; }
+
+    void setDepthTarget (float depth) noexcept      { depthRamp.setTargetValue (depth); }
+    void setDepthNow (float depth) noexcept         { depthRamp.setCurrentAndTargetValue (depth); }
+    float getDepthTarget() const noexcept           { return depthRamp.getTargetValue(); }
+
+    /** Re-seeds the random table's generator and draws a new pair from it, so a
+        run can be repeated exactly. */
+    void setRandomSeed (juce::int64 seed) noexcept;
+
+    /** Advances one sample and returns the output, 0..depth. The tick reads the
+        sine and random tables; for any other type it holds its last output.
+        The phase wraps once per tick, so the rate must stay below the sample rate. */
+    float tick (int type) noexcept;
+
+private:
+    float* table (int type) noexcept                { return tables + (type == constant ? 5 : type) * (tableSize + 1); }
+
+    double smoothGain, smoothPole;
+    double smoothState = 0.0;
+    float phase = 0.0f;
+    float value = 0.0f;
+    int startPhase = 0;
+    int restartCountdown = 0;
+    float rate = 1.0f;
+    double sampleRate = 44100.0;
+    float increment = 0.0f;
+    LinearRamp depthRamp;
+    float tables[6 * (tableSize + 1)] {};
+    juce::Random generator;
+};
+
+} // namespace reference

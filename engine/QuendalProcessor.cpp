@@ -775,6 +775,7 @@ double QuendalProcessor::getTailLengthSeconds() const
 
 juce::AudioProcessorEditor* QuendalProcessor::createEditor()
 {
+    lookAndFeel->makeDefaultForFonts();
     return new QuendalEditor (*this);
 }
 

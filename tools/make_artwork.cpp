@@ -86,14 +86,38 @@ Image makeImage (int w, int h, bool withAlpha = true)
     return Image (withAlpha ? Image::ARGB : Image::RGB, w, h, true, juce::SoftwareImageType());
 }
 
+/** A point on a circle, snapped to 1/64 pixel: one compiler may fold a sine of a constant
+    at build time where another calls the library at run time, and the last bit they
+    disagree on must not move an edge of the picture. */
 juce::Point<float> polar (float cx, float cy, float radius, float angle)
 {
-    return { cx + radius * std::sin (angle), cy - radius * std::cos (angle) };
+    const auto snap = [] (float v) { return std::round (v * 64.0f) / 64.0f; };
+    return { snap (cx + radius * std::sin (angle)), snap (cy - radius * std::cos (angle)) };
 }
 
 Rectangle<float> toFloat (layout::Bounds b)
 {
     return { (float) b.x, (float) b.y, (float) b.w, (float) b.h };
+}
+
+/** A ring segment as a polygon of snapped points. The meter's scale is wide enough that
+    a stroked arc's last bits of rounding would differ between compilers. */
+Path arcBand (float cx, float cy, float innerRadius, float outerRadius, float fromAngle, float toAngle)
+{
+    constexpr int segments = 96;
+    Path band;
+
+    for (int i = 0; i <= segments; ++i)
+    {
+        const auto p = polar (cx, cy, outerRadius, fromAngle + (toAngle - fromAngle) * (float) i / (float) segments);
+        if (i == 0) band.startNewSubPath (p); else band.lineTo (p);
+    }
+
+    for (int i = segments; i >= 0; --i)
+        band.lineTo (polar (cx, cy, innerRadius, fromAngle + (toAngle - fromAngle) * (float) i / (float) segments));
+
+    band.closeSubPath();
+    return band;
 }
 
 /** Adds fine grain and long horizontal streaks to an area: brushed metal. */
@@ -328,14 +352,10 @@ void drawMeterFrame (Graphics& g, const Fonts& fonts, float p)
     const auto angleOf = [] (float position) { return -meterHalfSweep + 2.0f * meterHalfSweep * position; };
     const float redStart = meterPositions[6];
 
-    Path scale;
-    scale.addCentredArc (pivotX, pivotY, scaleRadius, scaleRadius, 0.0f, angleOf (0.0f), angleOf (redStart), true);
     g.setColour (offColour);
-    g.strokePath (scale, juce::PathStrokeType (2.5f));
-    Path red;
-    red.addCentredArc (pivotX, pivotY, scaleRadius + 5.0f, scaleRadius + 5.0f, 0.0f, angleOf (redStart), angleOf (1.0f), true);
+    g.fillPath (arcBand (pivotX, pivotY, scaleRadius - 1.25f, scaleRadius + 1.25f, angleOf (0.0f), angleOf (redStart)));
     g.setColour (onColour);
-    g.strokePath (red, juce::PathStrokeType (12.0f));
+    g.fillPath (arcBand (pivotX, pivotY, scaleRadius - 1.0f, scaleRadius + 11.0f, angleOf (redStart), angleOf (1.0f)));
 
     for (size_t i = 0; i < meterPositions.size(); ++i)
     {
@@ -1200,7 +1220,7 @@ std::array<juce::String, 14> makeIcons()
     icons[3] = svgDocument (320, 512, svgPath ("M236 40L292 96L132 256L292 416L236 472L20 256Z"));
     icons[4] = svgDocument (320, 512, svgPath ("M84 40L300 256L84 472L28 416L188 256L28 96Z"));
 
-    // The maker's mark: a ring round a K of three strokes, the lower one cut short like a wave's crest.
+    // The maker's mark: a K of three strokes standing on a bar, inside a ring.
     icons[5] = svgDocument (512, 512,
                             svgPath ("M256 16A240 240 0 1 1 256 496A240 240 0 1 1 256 16Z"
                                      "M256 60A196 196 0 1 0 256 452A196 196 0 1 0 256 60Z", true)

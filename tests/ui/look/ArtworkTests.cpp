@@ -361,6 +361,12 @@ TEST (Artwork, IconsParseAndAreDrawnInBlackOnly)
 
 TEST (Artwork, GeneratorReproducesTheEmbeddedFiles)
 {
+   #if JUCE_WINDOWS
+    // The committed files are drawn by the Linux build, whose text comes from FreeType
+    // and Debian's fonts; Windows renders glyphs its own way and has no such folder.
+    GTEST_SKIP() << "the artwork is generated on Linux";
+   #endif
+
     const TemporaryFolder output;
     juce::ChildProcess generator;
     ASSERT_TRUE (generator.start (juce::StringArray { QUENDAL_MAKE_ARTWORK, output.folder.getFullPathName() }));

@@ -624,7 +624,7 @@ Image makeBackground (const Fonts& fonts)
         g.fillAll();
     }
 
-    brush (image, image.getBounds(), 0x51e7a1, 1.6f, 1.3f);
+    brush (image, image.getBounds(), 0x51e7a1, 2.3f, 1.6f);
 
     Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) layout::artworkScale));

@@ -4,8 +4,9 @@
 #include "../core/settings/GlobalSettings.h"
 #include "../core/state/Presets.h"
 #include "../core/state/StateXml.h"
-#include "../ui/QuendalEditor.h"
+#include "../ui/window/QuendalEditor.h"
 #include "../ui/look/SharedData.h"
+#include "../ui/look/OstrelLookAndFeel.h"
 
 namespace
 {
@@ -29,6 +30,7 @@ QuendalProcessor::QuendalProcessor()
 {
     currentPreset = "Init ";
     loadGlobalSettings();
+    lookAndFeel = std::make_unique<ostrel::OstrelLookAndFeel>();
     inputLevel.setCurrentAndTargetValue (1.0f);
     highPass.setType (ostrel::StateVariableFilter::highPass);
 

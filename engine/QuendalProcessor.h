@@ -20,6 +20,7 @@
 #include <memory>
 
 class SharedData;
+namespace ostrel { class OstrelLookAndFeel; }
 
 /** Peak follower of the processor's output, published for the editor. */
 struct OutputMeter
@@ -214,6 +215,10 @@ private:
     ostrel::PluginNotifications notifications { feedName };
 
 public:
+    /** The look-and-feel of every editor of this instance, made after the global
+        settings; deleted after the artwork's reference is released. Message thread. */
+    std::unique_ptr<ostrel::OstrelLookAndFeel> lookAndFeel;
+
     /** The process-wide artwork, kept alive while this instance lives; taken before the
         global settings hand it their brightness and contrast. Last, so released first. */
     std::shared_ptr<SharedData> sharedData;

@@ -1,0 +1,12 @@
+#include "ImageComponentClick.h"
+
+namespace ostrel
+{
+
+void ImageComponentClick::mouseDown (const juce::MouseEvent&)
+{
+    if (onClick != nullptr)
+        onClick();
+}
+
+} // namespace ostrel

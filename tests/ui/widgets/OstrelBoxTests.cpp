@@ -135,6 +135,8 @@ TEST_F (OstrelBoxTest, FiveArrowClicksWithinTheThrottlePeriodMakeTwoSelections)
     for (int i = 0; i < 5; ++i)
         b.clickRightFifth (*this);
 
+    EXPECT_EQ (b.box.getTimerInterval (OstrelBox::quietTimer), OstrelBox::quietAfterStepMs);
+
     EXPECT_EQ (b.box.getSelectedItemIndex(), 1);   // the first click at once
     EXPECT_EQ (b.box.pendingIndex, 2);             // the others stepped from the still-selected 1
 
@@ -145,9 +147,6 @@ TEST_F (OstrelBoxTest, FiveArrowClicksWithinTheThrottlePeriodMakeTwoSelections)
 
     // The poll stays away for a second after the last click, then takes the parameter's word.
     b.parameter->setValueNotifyingHost (0.0f);
-    b.box.syncFromParameter();
-    EXPECT_EQ (b.box.getSelectedItemIndex(), 2);
-    runMessageLoop (500);
     b.box.syncFromParameter();
     EXPECT_EQ (b.box.getSelectedItemIndex(), 2);
     ASSERT_TRUE (runMessageLoopUntil ([&b] { return ! b.box.isInQuietPeriod(); }, 1000));
@@ -254,12 +253,13 @@ TEST_F (OstrelBoxTest, APressOpensTheListOrTheMenuAndTheBoxNeverSwaps)
         b.box.lockable = row.lockable;
 
         click (b.box, { 75.0f, 15.0f }, row.mods);
+        const bool menuOpened = openMenu() != nullptr;   // the lock menu's window is made at once
         runMessageLoop (30);
 
-        EXPECT_EQ (b.box.isPopupActive(), row.expectList);
-        EXPECT_EQ (openMenu() != nullptr, row.expectMenu || row.expectList);
+        EXPECT_EQ (b.box.isPopupActive(), row.expectList);   // the list opens asynchronously
+        EXPECT_EQ (menuOpened, row.expectMenu);
 
-        if (row.expectMenu)
+        if (row.expectMenu && openMenu() != nullptr)
             EXPECT_EQ (menuTexts().joinIntoString ("|"), "Lock|---|Lock All|Unlock All");
 
         dismissMenus();

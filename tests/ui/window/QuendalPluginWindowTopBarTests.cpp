@@ -300,3 +300,40 @@ TEST_F (TopBar, TheButtonsKeepTheirPicturesWhileTheBackgroundFollowsTheBrightnes
 
     EXPECT_EQ (buttonPixel(), button);
 }
+
+TEST_F (TopBar, EachButtonClickReachesItsAction)
+{
+    savePreset ("a.kvp", 0.1f, 0.0f);
+    savePreset ("b.kvp", 0.2f, 0.0f);
+    openEditor();
+    const auto centreOf = [] (juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); };
+
+    click (*window->previousButton, centreOf (*window->previousButton));
+    runMessageLoop (150);
+    EXPECT_EQ (browser().getText(), "b");
+
+    click (*window->nextButton, centreOf (*window->nextButton));
+    runMessageLoop (150);
+    EXPECT_EQ (browser().getText(), "a");
+
+    click (*window->saveButton, centreOf (*window->saveButton));
+    runMessageLoop (150);
+    ASSERT_EQ (services->dialogsOfKind (Dialog::Kind::saveFile).size(), 1u);
+    EXPECT_EQ (services->dialogs.back().suggested, presets().getChildFile ("a.kvp"));
+    services->chooseFile ({});
+
+    click (*window->deleteButton, centreOf (*window->deleteButton));
+    runMessageLoop (150);
+    ASSERT_EQ (services->dialogsOfKind (Dialog::Kind::question).size(), 1u);
+    EXPECT_EQ (services->dialogs.back().message, "Are you sure you want to delete a?");
+    services->answerLastQuestion (false);
+
+    click (*window->logoButton, { 60.0f, 20.0f });
+    EXPECT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; }));
+
+    // The titles the host's accessibility reads.
+    EXPECT_EQ (window->previousButton->getTitle(), "Prev Preset");
+    EXPECT_EQ (window->presetBox->getTitle(), "Preset Box");
+    EXPECT_EQ (window->notificationsButton->getTitle(), "Notifications");
+    EXPECT_TRUE (window->notificationsButton->getClickingTogglesState());
+}

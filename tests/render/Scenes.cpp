@@ -56,6 +56,32 @@ namespace
         return { owner, component, 500 };
     }
 
+    /** The editor as a user with these settings opens it: the lower panel's controls
+        (panel) and a window scale. */
+    Scene editorWith (bool panel, double scale)
+    {
+        struct Holder
+        {
+            Holder (bool panel, double scale)
+            {
+                processor.panel = panel;
+                processor.windowScale = scale;
+                editor.reset (processor.createEditor());
+            }
+
+            QuendalProcessor processor;
+            std::unique_ptr<juce::AudioProcessorEditor> editor;
+        };
+        auto holder = std::make_shared<Holder> (panel, scale);
+        auto* component = holder->editor.get();
+        std::shared_ptr<void> owner (holder.get(), [keep = holder] (void*) mutable
+        {
+            keep->editor.reset();
+            keep.reset();
+        });
+        return { owner, component, 500 };
+    }
+
     Scene components()
     {
         struct Holder : Backdrop
@@ -214,6 +240,9 @@ const std::vector<SceneEntry>& scenes()
 {
     static const std::vector<SceneEntry> table {
         { "editor", "the plug-in's editor on a fresh processor", editor },
+        { "editor-controls", "the editor with the lower panel's controls shown", [] { return editorWith (true, 1.0); } },
+        { "editor-half", "the editor at half size", [] { return editorWith (false, 0.5); } },
+        { "editor-double", "the editor at twice the size, lower panel's controls shown", [] { return editorWith (true, 2.0); } },
         { "components", "bubble, title label, the four panels and the loading overlay", components },
         { "menu", "a popup menu with header, ticks, a disabled item, separator and submenu", menu },
         { "buttons", "toggle and text buttons", buttons },

@@ -150,10 +150,13 @@ public:
     void onPreviousPreset();
     void onNextPreset();
     void onSavePreset();
-    void onPresetFileChosen (const juce::FileChooser&);
+    /** The save dialog's choice (a default File when cancelled). */
+    void onPresetFileChosen (const juce::File&);
     void onDeletePreset();
-    void confirmDeletePreset (int result);
-    void onDeletePresetConfirmed();
+    /** The answer to the delete question, with the file it asked about (empty when
+        the current preset was nothing a delete may remove). */
+    void confirmDeletePreset (bool ok, const juce::File& asked);
+    void onDeletePresetConfirmed (const juce::File& asked);
     void onRandomize();
     void onNotificationsClicked();
     void onOptionsClicked();

@@ -1,0 +1,287 @@
+#include "WindowTestFixture.h"
+#include "ui/panels/NotificationWindow.h"
+#include "ui/panels/NotificationList.h"
+#include "ui/panels/OstrelTopNotificationAmount.h"
+#include "ui/widgets/OstrelButton.h"
+#include "ui/widgets/OstrelKnob.h"
+#include "ui/window/QuendalPresetActions.h"
+#include "core/settings/SettingsKeys.h"
+
+namespace
+{
+    using Dialog = testing_support::RecordingPlatformServices::Dialog;
+
+    class TopBar : public testing_support::WindowTest
+    {
+    protected:
+        /** Lets the browser's change message reach the window. */
+        void deliver()  { runMessageLoop (30); }
+    };
+}
+
+TEST_F (TopBar, ASavedPresetIsListedShownAndLoadsBackIntoEveryWidgetAtOnce)
+{
+    openEditor();
+    set (Index::mix, 0.3f);
+    window->onSavePreset();
+
+    const auto saves = services->dialogsOfKind (Dialog::Kind::saveFile);
+    ASSERT_EQ (saves.size(), 1u);
+    EXPECT_EQ (saves[0].suggested, presets()) << "nothing current: the folder itself";
+    EXPECT_EQ (saves[0].patterns, "*.kvp");
+
+    ASSERT_TRUE (services->chooseFile (presets().getChildFile ("Bass/Lead")));
+    const auto lead = presets().getChildFile ("Bass/Lead.kvp");
+    ASSERT_TRUE (lead.existsAsFile()) << "the extension is appended";
+    EXPECT_EQ (browser().getText(), "Lead");
+    EXPECT_EQ (processor->currentPreset, lead.getFullPathName());
+    EXPECT_EQ (browser().getCurrentPresetPath(), lead.getFullPathName());
+
+    // Chosen in the browser with the poll stopped: the widgets follow the load itself.
+    set (Index::mix, 0.9f);
+    window->stopTimer (QuendalPluginWindow::pollTimer);
+    browser().menuItemChosen (browser().getPresetPaths().indexOf (lead.getFullPathName()) + 1);
+    deliver();
+
+    EXPECT_NEAR (value (Index::mix), 0.3f, 1.0e-4f);
+    EXPECT_NEAR (window->knob (QuendalPluginWindow::KnobSlot::mix).getValue(), value (Index::mix), 1.0e-4);
+}
+
+TEST_F (TopBar, SaveOffersToOverwriteTheCurrentPreset)
+{
+    const auto own = savePreset ("Sub/Mine.kvp", 0.2f, 0.2f);
+    openEditor();
+
+    browser().selectPreset (own.getFullPathName(), false, true);
+    window->onSavePreset();
+    EXPECT_EQ (services->dialogs.back().suggested, own);
+    EXPECT_EQ (services->dialogs.back().title, QuendalPresetActions::saveDialogTitle);
+}
+
+TEST_F (TopBar, ACancelledSaveChangesNothingAndAFailedOneSaysWhy)
+{
+    openEditor();
+    const auto shown = browser().getText();
+
+    window->onSavePreset();
+    ASSERT_TRUE (services->chooseFile (juce::File()));
+    EXPECT_EQ (presets().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_TRUE (services->dialogsOfKind (Dialog::Kind::message).empty());
+
+    // A file standing where a folder would have to be made.
+    ASSERT_TRUE (presets().getChildFile ("Blocker").replaceWithText ("x"));
+    window->onSavePreset();
+    ASSERT_TRUE (services->chooseFile (presets().getChildFile ("Blocker/New.kvp")));
+
+    const auto messages = services->dialogsOfKind (Dialog::Kind::message);
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages[0].title, QuendalPresetActions::saveErrorTitle);
+    EXPECT_TRUE (messages[0].message.isNotEmpty());
+    EXPECT_EQ (browser().getText(), shown);
+}
+
+TEST_F (TopBar, ATypedNameThatMeetsAnExistingPresetAsksBeforeReplacingIt)
+{
+    const auto existing = savePreset ("Pad.kvp", 0.1f, 0.1f);
+    const auto before = existing.loadFileAsString();
+    openEditor();
+    set (Index::mix, 0.8f);
+
+    window->onSavePreset();
+    ASSERT_TRUE (services->chooseFile (presets().getChildFile ("Pad")));
+    ASSERT_EQ (services->dialogsOfKind (Dialog::Kind::question).size(), 1u);
+    ASSERT_TRUE (services->answerLastQuestion (false));
+    EXPECT_EQ (existing.loadFileAsString(), before);
+
+    window->onSavePreset();
+    ASSERT_TRUE (services->chooseFile (presets().getChildFile ("Pad")));
+    ASSERT_TRUE (services->answerLastQuestion (true));
+    EXPECT_NE (existing.loadFileAsString(), before);
+    EXPECT_EQ (browser().getText(), "Pad");
+}
+
+TEST_F (TopBar, DeleteRemovesThePresetItAskedAboutEvenWhenTheBrowserMovedOn)
+{
+    const auto a = savePreset ("a.kvp", 0.1f, 0.1f);
+    const auto b = savePreset ("b.kvp", 0.2f, 0.2f);
+    openEditor();
+    browser().selectPreset (a.getFullPathName(), false, true);
+    const auto mix = value (Index::mix);
+
+    window->onDeletePreset();
+    const auto questions = services->dialogsOfKind (Dialog::Kind::question);
+    ASSERT_EQ (questions.size(), 1u);
+    EXPECT_EQ (questions[0].title, "Delete Preset");
+    EXPECT_EQ (questions[0].message, "Are you sure you want to delete a?");
+    EXPECT_EQ (questions[0].icon, juce::MessageBoxIconType::QuestionIcon);
+    EXPECT_EQ (questions[0].associated, window);
+
+    browser().selectNextPreset();
+    ASSERT_TRUE (services->answerLastQuestion (true));
+
+    EXPECT_FALSE (a.exists());
+    EXPECT_TRUE (b.existsAsFile());
+    EXPECT_EQ (browser().getCurrentId(), -1) << "the menu is rebuilt a second later";
+    EXPECT_EQ (value (Index::mix), mix) << "no parameter is touched";
+
+    window->onDeletePreset();
+    ASSERT_TRUE (services->answerLastQuestion (false));
+    EXPECT_TRUE (b.existsAsFile()) << "Cancel deletes nothing";
+}
+
+TEST_F (TopBar, DeleteLeavesLinkedFilesAloneAndDoesNothingOnceTheWindowIsGone)
+{
+    const auto outside = root.getFolder().getChildFile ("Elsewhere/Theirs.kvp");
+    ASSERT_EQ (processor->savePresetFile (outside), juce::String());
+    ASSERT_TRUE (outside.createSymbolicLink (presets().getChildFile ("Link.kvp"), true));
+    const auto a = savePreset ("a.kvp", 0.1f, 0.1f);
+    openEditor();
+
+    browser().selectPreset (presets().getChildFile ("Link.kvp").getFullPathName(), false, true);
+    ASSERT_GT (browser().getCurrentId(), 0);
+    window->onDeletePreset();
+    ASSERT_TRUE (services->answerLastQuestion (true));
+    EXPECT_TRUE (outside.existsAsFile());
+    EXPECT_TRUE (presets().getChildFile ("Link.kvp").isSymbolicLink());
+
+    browser().selectPreset (a.getFullPathName(), false, true);
+    window->onDeletePreset();
+    closeEditor();
+    ASSERT_TRUE (services->answerLastQuestion (true));
+    EXPECT_TRUE (a.existsAsFile());
+}
+
+TEST_F (TopBar, NoCurrentPresetAsksWithAnEmptyNameAndDeletesNothing)
+{
+    const auto a = savePreset ("a.kvp", 0.1f, 0.1f);
+    openEditor();
+    window->onDeletePreset();
+    EXPECT_EQ (services->dialogs.back().message, "Are you sure you want to delete ?");
+    ASSERT_TRUE (services->answerLastQuestion (true));
+    EXPECT_TRUE (a.existsAsFile());
+}
+
+TEST_F (TopBar, PreviousAndNextWrapAroundAndLoadWhatTheyShow)
+{
+    savePreset ("a.kvp", 0.1f, 0.0f);
+    savePreset ("b.kvp", 0.2f, 0.0f);
+    set (Index::mix, 0.5f);
+    openEditor();
+
+    window->onPreviousPreset();
+    deliver();
+    EXPECT_EQ (browser().getText(), "b") << "with none current, the last";
+    EXPECT_NEAR (value (Index::mix), 0.2f, 1.0e-4f);
+
+    window->onNextPreset();
+    deliver();
+    EXPECT_EQ (browser().getText(), "a") << "after the last, the first";
+    EXPECT_NEAR (value (Index::mix), 0.1f, 1.0e-4f);
+
+    window->onPreviousPreset();
+    deliver();
+    EXPECT_EQ (browser().getText(), "b");
+}
+
+TEST_F (TopBar, ANewInstanceShowsInitWithOrWithoutAnInitPresetFile)
+{
+    openEditor();
+    EXPECT_EQ (browser().getText(), "Init");
+    EXPECT_EQ (browser().getCurrentId(), 0);
+    closeEditor();
+
+    savePreset ("Init.kvp", 0.4f, 0.0f);
+    savePreset ("Aaa.kvp", 0.1f, 0.0f);
+    processor = std::make_unique<QuendalProcessor>();
+    openEditor();
+    EXPECT_EQ (browser().getText(), "Init");
+    EXPECT_EQ (browser().getCurrentPresetPath(), presets().getChildFile ("Init.kvp").getFullPathName());
+}
+
+TEST_F (TopBar, ALockedParameterKeepsItsValueWhenAPresetLoads)
+{
+    const auto p = savePreset ("p.kvp", 0.3f, 0.4f);
+    set (Index::mix, 0.9f);
+    set (Index::drive, 0.9f);
+    openEditor();
+
+    window->knob (QuendalPluginWindow::KnobSlot::mix).setLocked (true);
+    window->rebuildLockedParameters();
+    browser().selectPreset (p.getFullPathName(), false, true);
+    browser().menuItemChosen (browser().getCurrentId());
+    deliver();
+
+    EXPECT_NEAR (value (Index::mix), 0.9f, 1.0e-4f);
+    EXPECT_NEAR (value (Index::drive), 0.4f, 1.0e-4f);
+}
+
+TEST_F (TopBar, TheLogoMenuOpensOnlyTheMakersOwnPages)
+{
+    openEditor();
+    window->showLogoMenu();
+    ASSERT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; }));
+
+    juce::StringArray expected;
+    for (size_t i = 0; i < QuendalPresetActions::logoLinks.size(); ++i)
+    {
+        expected.add (QuendalPresetActions::logoLinks[i].text);
+        if (i == 0)
+            expected.add ("---");
+    }
+    EXPECT_EQ (menuTexts(), expected);
+
+    ASSERT_TRUE (chooseMenuItem ("Join our Discord server"));
+    ASSERT_EQ (services->urls.size(), 1u);
+    EXPECT_EQ (services->urls[0].toString (false), "https://www.kelvaro.com/discord");
+
+    window->openWebLink ("https://example.org/");
+    window->openWebLink ("file:///etc/passwd");
+    EXPECT_EQ (services->urls.size(), 1u);
+}
+
+TEST_F (TopBar, NotificationsSwitchedOffShowOnlyTheNoticeAndKeepTheCount)
+{
+    ostrel::SettingsStore store;
+    store.loadGlobalStore();
+    store.setGlobalInt (ostrel::SettingsKeys::notificationsOn, 0);
+    ASSERT_TRUE (store.saveGlobalStore());
+    openEditor();
+    window->notificationBadge->setCount (3);
+
+    window->onNotificationsClicked();
+
+    auto& list = window->notificationWindow->getList();
+    ASSERT_EQ (list.getNumRows(), 1);
+    EXPECT_EQ (window->notificationBadge->getCount(), 3);
+}
+
+TEST_F (TopBar, TheBypassSwitchStaysLockedWithoutAPadlock)
+{
+    openEditor();
+    auto& bypass = *window->bypassButton;
+
+    EXPECT_EQ (window->buttonList.getFirst(), &bypass);
+    EXPECT_FALSE (bypass.lockable);
+    EXPECT_TRUE (bypass.locked);
+    EXPECT_FALSE (bypass.lockBadge.isVisible());
+    EXPECT_EQ (bypass.getTitle(), "Bypass");
+
+    window->setAllLocked (false);
+    EXPECT_TRUE (bypass.locked);
+    EXPECT_TRUE (processor->lockedParameters.contains ("DSPBypass"));
+}
+
+TEST_F (TopBar, TheButtonsKeepTheirPicturesWhileTheBackgroundFollowsTheBrightness)
+{
+    openEditor();
+    const auto buttonPixel = [this] { return window->saveButton->getNormalImage().getPixelAt (20, 20); };
+    const auto backgroundPixel = [this] { return window->background.getImage().getPixelAt (1000, 330); };
+    const auto button = buttonPixel(), before = backgroundPixel();
+
+    processor->brightness = 0.3f;
+    window->refreshGraphics();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return backgroundPixel() != before; }, 20000));
+    runMessageLoop (50);
+
+    EXPECT_EQ (buttonPixel(), button);
+}

@@ -48,7 +48,7 @@ const Colour plateColour (0xff1a1c1e);
 const Colour deepShadow (0xff08090a);
 const Colour tickColour (0xff7b8388);
 const Colour trackColour (0xff111213);
-const Colour engraveColour (0xff5c6267);
+const Colour engraveColour (0xff666c71);
 
 /** Knobs turn through this angle from minimum to maximum, centred on twelve o'clock. */
 constexpr float knobSweep = 1.5f * pi;
@@ -58,7 +58,7 @@ constexpr float knobStart = -0.5f * knobSweep;
     positions that the plug-in window gives these levels. */
 constexpr std::array<float, 10> meterDecibels { -20.0f, -10.0f, -7.0f, -5.0f, -3.0f, -1.0f, 0.0f, 1.0f, 2.0f, 3.0f };
 constexpr std::array<float, 10> meterPositions { 0.0f, 0.102f, 0.225f, 0.34f, 0.48f, 0.67f, 0.77f, 0.8484f, 0.92f, 1.0f };
-constexpr float meterHalfSweep = 0.27f * pi;
+constexpr float meterHalfSweep = 0.235f * pi;
 
 //==============================================================================
 struct Fonts
@@ -86,14 +86,38 @@ Image makeImage (int w, int h, bool withAlpha = true)
     return Image (withAlpha ? Image::ARGB : Image::RGB, w, h, true, juce::SoftwareImageType());
 }
 
+/** A point on a circle, snapped to 1/64 pixel: one compiler may fold a sine of a constant
+    at build time where another calls the library at run time, and the last bit they
+    disagree on must not move an edge of the picture. */
 juce::Point<float> polar (float cx, float cy, float radius, float angle)
 {
-    return { cx + radius * std::sin (angle), cy - radius * std::cos (angle) };
+    const auto snap = [] (float v) { return std::round (v * 64.0f) / 64.0f; };
+    return { snap (cx + radius * std::sin (angle)), snap (cy - radius * std::cos (angle)) };
 }
 
 Rectangle<float> toFloat (layout::Bounds b)
 {
     return { (float) b.x, (float) b.y, (float) b.w, (float) b.h };
+}
+
+/** A ring segment as a polygon of snapped points. The meter's scale is wide enough that
+    a stroked arc's last bits of rounding would differ between compilers. */
+Path arcBand (float cx, float cy, float innerRadius, float outerRadius, float fromAngle, float toAngle)
+{
+    constexpr int segments = 96;
+    Path band;
+
+    for (int i = 0; i <= segments; ++i)
+    {
+        const auto p = polar (cx, cy, outerRadius, fromAngle + (toAngle - fromAngle) * (float) i / (float) segments);
+        if (i == 0) band.startNewSubPath (p); else band.lineTo (p);
+    }
+
+    for (int i = segments; i >= 0; --i)
+        band.lineTo (polar (cx, cy, innerRadius, fromAngle + (toAngle - fromAngle) * (float) i / (float) segments));
+
+    band.closeSubPath();
+    return band;
 }
 
 /** Adds fine grain and long horizontal streaks to an area: brushed metal. */
@@ -328,14 +352,10 @@ void drawMeterFrame (Graphics& g, const Fonts& fonts, float p)
     const auto angleOf = [] (float position) { return -meterHalfSweep + 2.0f * meterHalfSweep * position; };
     const float redStart = meterPositions[6];
 
-    Path scale;
-    scale.addCentredArc (pivotX, pivotY, scaleRadius, scaleRadius, 0.0f, angleOf (0.0f), angleOf (redStart), true);
     g.setColour (offColour);
-    g.strokePath (scale, juce::PathStrokeType (2.5f));
-    Path red;
-    red.addCentredArc (pivotX, pivotY, scaleRadius + 5.0f, scaleRadius + 5.0f, 0.0f, angleOf (redStart), angleOf (1.0f), true);
+    g.fillPath (arcBand (pivotX, pivotY, scaleRadius - 1.25f, scaleRadius + 1.25f, angleOf (0.0f), angleOf (redStart)));
     g.setColour (onColour);
-    g.strokePath (red, juce::PathStrokeType (12.0f));
+    g.fillPath (arcBand (pivotX, pivotY, scaleRadius - 1.0f, scaleRadius + 11.0f, angleOf (redStart), angleOf (1.0f)));
 
     for (size_t i = 0; i < meterPositions.size(); ++i)
     {
@@ -763,9 +783,17 @@ Image makePanelImage (const Fonts& fonts, bool controls, const Image& background
 //==============================================================================
 // Model pictures (512 x 512 with alpha)
 
+/** The shadow that a tube along a path casts (not the path's filled area). */
+void shadowUnderStroke (Graphics& g, const Path& path, float width, int radius, int offsetY)
+{
+    Path outline;
+    juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (outline, path);
+    juce::DropShadow (Colours::black.withAlpha (0.7f), radius, { 0, offsetY }).drawForPath (g, outline);
+}
+
 void drawStageShadow (Graphics& g, Rectangle<float> area)
 {
-    g.setGradientFill (juce::ColourGradient (Colours::black.withAlpha (0.55f), area.getCentreX(), area.getCentreY(),
+    g.setGradientFill (juce::ColourGradient (Colours::black.withAlpha (0.3f), area.getCentreX(), area.getCentreY(),
                                              Colours::transparentBlack, area.getRight(), area.getCentreY(), true));
     g.fillEllipse (area);
 }
@@ -794,7 +822,7 @@ Image makeSpringModel()
 {
     auto image = makeImage (512, 512);
     Graphics g (image);
-    drawStageShadow (g, { 40.0f, 330.0f, 432.0f, 120.0f });
+    drawStageShadow (g, { 60.0f, 350.0f, 392.0f, 70.0f });
 
     // Tank: a brushed pan seen from slightly above.
     const Rectangle<float> tank (52.0f, 132.0f, 408.0f, 248.0f);
@@ -828,7 +856,7 @@ Image makeSpringModel()
 
         // The coil: back halves of the turns first, then the front halves.
         constexpr int turns = 26;
-        const float radiusY = 16.0f, radiusX = 5.5f;
+        const float radiusY = 16.0f, radiusX = 5.5f, coilSlant = 0.28f;
         const float step = (x2 - x1) / (float) turns;
 
         for (int pass = 0; pass < 2; ++pass)
@@ -838,9 +866,9 @@ Image makeSpringModel()
                 const float cx = x1 + step * ((float) i + 0.5f);
                 Path half;
                 if (pass == 0)
-                    half.addCentredArc (cx, y, radiusX, radiusY, 0.0f, 0.0f, pi, true);
+                    half.addCentredArc (cx, y, radiusX, radiusY, coilSlant, 0.0f, pi, true);
                 else
-                    half.addCentredArc (cx + step * 0.5f, y, radiusX, radiusY, 0.0f, pi, 2.0f * pi, true);
+                    half.addCentredArc (cx + step * 0.5f, y, radiusX, radiusY, coilSlant, pi, 2.0f * pi, true);
 
                 g.setColour (pass == 0 ? Colour (0xff4d5256) : Colours::black.withAlpha (0.9f));
                 g.strokePath (half, juce::PathStrokeType (pass == 0 ? 3.0f : 5.0f));
@@ -869,7 +897,7 @@ Image makeHoseModel()
 {
     auto image = makeImage (512, 512);
     Graphics g (image);
-    drawStageShadow (g, { 50.0f, 330.0f, 412.0f, 130.0f });
+    drawStageShadow (g, { 70.0f, 330.0f, 372.0f, 80.0f });
 
     const Colour hose (0xff4f8a4c);
     const float cx = 256.0f, cy = 248.0f;
@@ -887,7 +915,7 @@ Image makeHoseModel()
         if (i == 0) coil.startNewSubPath (x, y); else coil.lineTo (x, y);
     }
 
-    juce::DropShadow (Colours::black.withAlpha (0.7f), 18, { 0, 12 }).drawForPath (g, coil);
+    shadowUnderStroke (g, coil, 30.0f, 18, 12);
     strokeTube (g, coil, 30.0f, hose);
 
     // The hose's end leaves the coil towards the front with a brass coupling on it.
@@ -916,14 +944,14 @@ Image makeCorrugatedModel()
 {
     auto image = makeImage (512, 512);
     Graphics g (image);
-    drawStageShadow (g, { 40.0f, 340.0f, 432.0f, 120.0f });
+    drawStageShadow (g, { 20.0f, 345.0f, 472.0f, 60.0f });
 
     Path centre;
     centre.startNewSubPath (60.0f, 330.0f);
     centre.cubicTo (60.0f, 90.0f, 452.0f, 90.0f, 452.0f, 330.0f);
 
     const float radius = 44.0f;
-    juce::DropShadow (Colours::black.withAlpha (0.7f), 20, { 0, 14 }).drawForPath (g, centre);
+    shadowUnderStroke (g, centre, 2.0f * radius, 20, 14);
     strokeTube (g, centre, 2.0f * radius, Colour (0xff8e969b));
 
     // Ribs: a ring across the tube every few pixels, alternating crest and trough.
@@ -1192,7 +1220,7 @@ std::array<juce::String, 14> makeIcons()
     icons[3] = svgDocument (320, 512, svgPath ("M236 40L292 96L132 256L292 416L236 472L20 256Z"));
     icons[4] = svgDocument (320, 512, svgPath ("M84 40L300 256L84 472L28 416L188 256L28 96Z"));
 
-    // The maker's mark: a ring round a K of three strokes, the lower one cut short like a wave's crest.
+    // The maker's mark: a K of three strokes standing on a bar, inside a ring.
     icons[5] = svgDocument (512, 512,
                             svgPath ("M256 16A240 240 0 1 1 256 496A240 240 0 1 1 256 16Z"
                                      "M256 60A196 196 0 1 0 256 452A196 196 0 1 0 256 60Z", true)
@@ -1263,13 +1291,15 @@ bool writeText (const juce::File& file, const juce::String& text)
     return file.replaceWithText (text, false, false, "\n");
 }
 
-/** The faceplate as a user first sees it, with each control at its place, for looking at. */
-Image makeContactSheet (const Image& background, const std::array<Image, 16>& pictures, const Image& panelImage, float scale)
+/** The faceplate roughly as a user first sees it, with the controls, panels and captions
+    that the editor lays over the artwork at their places: for looking at, not embedded. */
+Image makeContactSheet (const Fonts& fonts, const std::array<Image, 16>& pictures, bool controlsView, float scale)
 {
     const int w = juce::roundToInt ((float) layout::windowWidth * scale), h = juce::roundToInt ((float) layout::windowHeight * scale);
     auto sheet = makeImage (w, h, false);
     Graphics g (sheet);
     g.setImageResamplingQuality (Graphics::highResamplingQuality);
+    const auto& background = pictures[0];
     g.drawImage (background, 0, 0, w, h, 0, 0, background.getWidth(), background.getHeight());
     g.addTransform (juce::AffineTransform::scale (scale));
 
@@ -1279,29 +1309,193 @@ Image makeContactSheet (const Image& background, const std::array<Image, 16>& pi
         g.drawImage (strip, dest.getX(), dest.getY(), dest.getWidth(), dest.getHeight(), 0, frame * fh, strip.getWidth(), fh);
     };
 
-    g.drawImage (panelImage, toFloat (layout::lowerPanelPicture));
+    const auto roundedPanel = [&g] (Rectangle<float> r)
+    {
+        const float strip = (float) layout::panelStripHeight, corner = (float) layout::panelCornerSize;
+        g.setColour (Colour (layout::panelFillColour));
+        g.fillRoundedRectangle (r.reduced (1.0f).withTrimmedBottom (1.0f), corner);
+        g.setColour (Colour (layout::panelFillColour).brighter (0.02f));
+        g.fillRect (r.getX() + 1.0f, r.getBottom() - strip - 3.0f, r.getWidth() - 2.0f, strip);
+        g.setColour (Colour (layout::panelEdgeColour).withAlpha (layout::panelEdgeAlpha));
+        g.drawRoundedRectangle (r.reduced (1.0f), corner, 1.0f);
+        g.setColour (Colour (layout::panelOutlineColour));
+        g.drawLine (r.getX() + 1.0f, r.getBottom() - strip - 3.0f, r.getRight() - 1.0f, r.getBottom() - strip - 3.0f);
+        g.drawRoundedRectangle (r.reduced (1.0f).withTrimmedBottom (1.0f), corner, 1.0f);
+    };
+
+    const auto topBox = [&g] (layout::Bounds b)
+    {
+        const auto r = toFloat (b);
+        g.setColour (Colour (layout::topBoxFillColour));
+        g.fillRoundedRectangle (r.reduced (1.0f).withTrimmedBottom (1.0f), 3.0f);
+        g.setColour (Colour (layout::topBoxEdgeColour).withAlpha (layout::topBoxEdgeAlpha));
+        g.drawRoundedRectangle (r.reduced (1.0f), 3.0f, 1.0f);
+        g.setColour (Colour (layout::topBoxOutlineColour));
+        g.drawRoundedRectangle (r.reduced (1.0f).withTrimmedBottom (1.0f), 3.0f, 1.0f);
+    };
+
+    // Top bar.
+    g.setColour (textBright);
+    g.setFont (fonts.get (22.0f, true));
+    g.drawText ("QUENDAL", toFloat (layout::productName), juce::Justification::centredLeft, false);
+    g.setColour (textBright);
+    g.fillEllipse (toFloat (layout::logo).reduced (5.0f));
+    topBox (layout::leftTopBox);
+    topBox (layout::rightTopBox);
+    g.setFont (fonts.get (13.0f, false));
+    g.setColour (offColour);
+    g.drawText ("Init", toFloat (layout::presetBrowser), juce::Justification::centred, false);
+
+    for (int b = 0; b < 8; ++b)
+        g.drawImage (makeTopBarPicture (b, b == 7), toFloat (layout::topBarButtons[(size_t) b].bounds));
+
+    // Meter first, then the controls in the builder's order.
+    drawFrame (pictures[10], 60, 44, toFloat (layout::knobs[layout::meterKnob].bounds));
 
     int n = 0;
-    for (const auto& knob : layout::knobs)
+    for (const auto& row : layout::buildOrder)
     {
-        const auto size = layout::stripSize (knob.strip);
-        const int slot = knob.strip == layout::Strip::large ? 1 : knob.strip == layout::Strip::medium ? 2
-                       : knob.strip == layout::Strip::small ? 3 : 10;
-        drawFrame (pictures[(size_t) slot], size.frames, (n * 37 + 11) % size.frames, toFloat (knob.bounds));
-        ++n;
+        switch (row.kind)
+        {
+            case layout::Kind::knob:
+            {
+                const auto& knob = layout::knobs[(size_t) row.index];
+                if (knob.shown == layout::Shown::lowerPanel && ! controlsView)
+                    break;
+                const auto size = layout::stripSize (knob.strip);
+                const int slot = knob.strip == layout::Strip::large ? 1 : knob.strip == layout::Strip::medium ? 2 : 3;
+                drawFrame (pictures[(size_t) slot], size.frames, (n++ * 37 + 11) % size.frames, toFloat (knob.bounds));
+                break;
+            }
+            case layout::Kind::switchButton:
+            {
+                const auto& sw = layout::switches[(size_t) row.index];
+                if (sw.shown == layout::Shown::lowerPanel && ! controlsView)
+                    break;
+                const int base = sw.kind == layout::SwitchKind::large ? 4 : sw.kind == layout::SwitchKind::sync ? 6 : 8;
+                g.drawImage (pictures[(size_t) (base + (row.index % 3 == 1 ? 1 : 0))], toFloat (sw.bounds));
+                break;
+            }
+            case layout::Kind::panel:
+                roundedPanel (toFloat (layout::panels[(size_t) row.index].bounds));
+                break;
+            case layout::Kind::box:
+            {
+                const auto& box = layout::boxes[(size_t) row.index];
+                if (box.itemPictures)
+                {
+                    g.drawImage (pictures[13], toFloat (box.bounds), juce::RectanglePlacement::centred);
+                }
+                else
+                {
+                    g.setFont (fonts.get (13.0f, true));
+                    g.setColour (offColour);
+                    g.drawText (box.parameter == QuendalParameters::model ? "QUENDAL" : "PING PONG", toFloat (box.bounds),
+                                juce::Justification::centred, false);
+                }
+                break;
+            }
+            case layout::Kind::diagram:
+            {
+                const auto d = toFloat (layout::routingDiagram);
+                g.setColour (Colour (0xffb3b7bb));
+                g.drawLine (d.getX() + 30.0f, d.getY() + 20.0f, d.getRight() - 30.0f, d.getBottom() - 20.0f);
+                g.drawLine (d.getX() + 30.0f, d.getBottom() - 20.0f, d.getRight() - 30.0f, d.getY() + 20.0f);
+                for (const auto& r : { Rectangle<float> (5, 5, 27, 27), Rectangle<float> (5, 47, 27, 27), Rectangle<float> (134, 5, 27, 27),
+                                       Rectangle<float> (134, 47, 27, 27), Rectangle<float> (65, 17, 35, 22), Rectangle<float> (65, 40, 35, 22) })
+                {
+                    const auto box = r.translated (d.getX(), d.getY()).reduced (1.0f);
+                    g.setColour (Colour (0xff363939));
+                    g.fillRoundedRectangle (box, 4.0f);
+                    g.setColour (Colours::black);
+                    g.drawRoundedRectangle (box, 4.0f, 1.0f);
+                }
+                break;
+            }
+            case layout::Kind::picture:
+                if (row.index == (controlsView ? 1 : 0))
+                    g.drawImage (pictures[controlsView ? 12 : 11], toFloat (layout::lowerPanelPicture));
+                break;
+        }
     }
 
-    n = 0;
-    for (const auto& sw : layout::switches)
+    if (! controlsView)
     {
-        const int base = sw.kind == layout::SwitchKind::large ? 4 : sw.kind == layout::SwitchKind::sync ? 6 : 8;
-        g.drawImage (pictures[(size_t) (base + (n % 2))], toFloat (sw.bounds));
-        ++n;
+        const auto d = toFloat (layout::assemblyDrawing);
+        g.setColour (offColour);
+        for (const auto& r : { Rectangle<float> (10, 22, 9, 15), Rectangle<float> (60, 22, 9, 15), Rectangle<float> (153, 22, 9, 15), Rectangle<float> (203, 22, 9, 15) })
+            g.drawEllipse (r.translated (d.getX(), d.getY()), 1.0f);
+        for (const float y : { 25.0f, 34.0f })
+        {
+            g.drawLine (d.getX() + 3.0f, d.getY() + y, d.getX() + 80.0f, d.getY() + y);
+            g.drawLine (d.getX() + 143.0f, d.getY() + y, d.getX() + 220.0f, d.getY() + y);
+        }
+        g.drawRect (Rectangle<float> (80, 2, 63, 55).translated (d.getX(), d.getY()), 1.0f);
     }
 
-    for (const auto& box : layout::boxes)
-        if (box.itemPictures)
-            g.drawImage (pictures[13], toFloat (box.bounds).reduced (2.0f), juce::RectanglePlacement::centred);
+    for (const auto& caption : layout::captions)
+    {
+        const auto style = layout::captionStyle (caption.list);
+        if ((caption.list == layout::CaptionList::lower && ! controlsView) || (caption.list == layout::CaptionList::assembly && controlsView))
+            continue;
+        g.setFont (fonts.get (style.fontHeight, style.bold).withHorizontalScale (style.horizontalScale));
+        g.setColour (caption.list == layout::CaptionList::on ? onColour : offColour);
+        const bool left = juce::String (caption.text).startsWith ("MODEL");
+        g.drawFittedText (caption.text, toFloat (caption.bounds).toNearestInt(), left ? juce::Justification::centredLeft : juce::Justification::centred, 3, 1.0f);
+    }
+
+    if (! controlsView)
+    {
+        const auto& c = layout::assemblyCaption;
+        const auto style = layout::captionStyle (c.list);
+        g.setFont (fonts.get (style.fontHeight, style.bold).withHorizontalScale (style.horizontalScale));
+        g.setColour (offColour);
+        g.drawFittedText (c.text, toFloat (c.bounds).toNearestInt(), juce::Justification::centred, 3, 1.0f);
+    }
+
+    return sheet;
+}
+
+/** Switches, top-bar pictures and the badge, each pair side by side at twice its shown size. */
+Image makePartsSheet (const std::array<Image, 16>& pictures)
+{
+    auto sheet = makeImage (1200, 520, false);
+    Graphics g (sheet);
+    g.fillAll (Colour (layout::topBoxFillColour));
+    float x = 20.0f;
+
+    for (int i = 4; i < 10; ++i)
+    {
+        const auto& p = pictures[(size_t) i];
+        g.drawImage (p, Rectangle<float> (x, 20.0f, (float) p.getWidth() * 2.0f, (float) p.getHeight() * 2.0f));
+        g.drawImage (p, Rectangle<float> (x, 230.0f, (float) p.getWidth() * 0.5f, (float) p.getHeight() * 0.5f));
+        x += (float) p.getWidth() * 2.0f + 20.0f;
+    }
+
+    x = 20.0f;
+    for (int b = 0; b < 8; ++b)
+        for (const bool pressed : { false, true })
+        {
+            const auto p = makeTopBarPicture (b, pressed);
+            g.drawImage (p, Rectangle<float> (x, 300.0f, (float) p.getWidth() * 1.5f, (float) p.getHeight() * 1.5f));
+            g.drawImage (p, Rectangle<float> (x, 400.0f, (float) p.getWidth() * 0.5f, (float) p.getHeight() * 0.5f));
+            x += (float) p.getWidth() * 1.5f + 8.0f;
+        }
+
+    const auto badge = makePadlockBadge();
+    g.drawImage (badge, Rectangle<float> (1050.0f, 20.0f, 128.0f, 128.0f));
+    g.drawImage (badge, Rectangle<float> (1050.0f, 160.0f, 13.0f, 13.0f));
+    return sheet;
+}
+
+Image makeModelsSheet (const std::array<Image, 16>& pictures)
+{
+    auto sheet = makeImage (3 * 532 + 20, 552, false);
+    Graphics g (sheet);
+    g.fillAll (Colour (layout::panelFillColour));
+
+    for (int i = 0; i < 3; ++i)
+        g.drawImageAt (pictures[(size_t) (13 + i)], 20 + 532 * i, 20);
 
     return sheet;
 }
@@ -1368,13 +1562,18 @@ int main (int argc, char** argv)
 
     if (sheetFile != juce::File())
     {
-        ok = writePng (sheetFile, makeContactSheet (pictures[0], pictures, pictures[12], 1.0f)) && ok;
-        const auto large = makeContactSheet (pictures[0], pictures, pictures[11], 2.0f);
+        const auto sibling = [&sheetFile] (const char* suffix)
+        { return sheetFile.getSiblingFile (sheetFile.getFileNameWithoutExtension() + suffix + ".png"); };
+
+        ok = writePng (sheetFile, makeContactSheet (fonts, pictures, false, 1.0f)) && ok;
+        ok = writePng (sibling ("-controls"), makeContactSheet (fonts, pictures, true, 1.0f)) && ok;
+        const auto large = makeContactSheet (fonts, pictures, true, 2.0f);
         const auto half = large.getWidth() / 2;
-        ok = writePng (sheetFile.getSiblingFile (sheetFile.getFileNameWithoutExtension() + "-2x-left.png"),
-                       large.getClippedImage ({ 0, 0, half, large.getHeight() })) && ok;
-        ok = writePng (sheetFile.getSiblingFile (sheetFile.getFileNameWithoutExtension() + "-2x-right.png"),
-                       large.getClippedImage ({ half, 0, half, large.getHeight() })) && ok;
+        ok = writePng (sibling ("-2x-left"), large.getClippedImage ({ 0, 0, half, large.getHeight() })) && ok;
+        ok = writePng (sibling ("-2x-right"), large.getClippedImage ({ half, 0, half, large.getHeight() })) && ok;
+        ok = writePng (sibling ("-half"), makeContactSheet (fonts, pictures, true, 0.5f)) && ok;
+        ok = writePng (sibling ("-parts"), makePartsSheet (pictures)) && ok;
+        ok = writePng (sibling ("-models"), makeModelsSheet (pictures)) && ok;
     }
 
     if (! ok)

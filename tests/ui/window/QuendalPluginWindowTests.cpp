@@ -322,14 +322,14 @@ TEST_F (PluginWindow, GpuDrawingFollowsTheMakerWideSetting)
 
     close();
     open();
-    EXPECT_TRUE (window->openGLContext.isAttached());
+    // Without a display no native context is made; the attachment is what counts.
     EXPECT_EQ (window->openGLContext.getTargetComponent(), window);
 
-    window->onToggleOpenGL();   // the processor read it as on: now off
-    EXPECT_FALSE (window->openGLContext.isAttached());
+    window->onToggleOpenGL();   // the menu's build read it as on: now off
+    EXPECT_EQ (window->openGLContext.getTargetComponent(), nullptr);
     EXPECT_FALSE (globalSetting (ostrel::SettingsKeys::accelerateGui, true));
 
     close();
     open();
-    EXPECT_FALSE (window->openGLContext.isAttached());
+    EXPECT_EQ (window->openGLContext.getTargetComponent(), nullptr);
 }

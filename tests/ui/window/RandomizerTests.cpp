@@ -24,7 +24,13 @@ namespace
             return (uint32_t) (seed >> 16);
         }
 
-        float nextFloat()       { return (float) next() * (1.0f / 4294967296.0f); }
+        /** The conversion to float rounds the largest values up to 1, which JUCE holds
+            just below 1. */
+        float nextFloat()
+        {
+            const auto r = (float) next() * (1.0f / 4294967296.0f);
+            return r == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : r;
+        }
         bool nextBool()         { return (next() & 0x40000000u) != 0; }
         int nextInt (int n)     { return (int) (((uint64_t) next() * (uint64_t) n) >> 32); }
 
@@ -45,6 +51,13 @@ namespace
     constexpr float cap = 0.99999988f;
 
     float hundredths (float x)  { return std::floor (x * 100.0f) / 100.0f; }
+
+    /** What a knob makes of a value: a coarse interval (a synced echo time) snaps it. */
+    float asTheKnobTakesIt (const ostrel::OstrelKnob& k, float v)
+    {
+        const auto interval = k.getInterval();
+        return interval > 1.0e-3 ? (float) (std::round (v / interval) * interval) : v;
+    }
 }
 
 class Randomizer : public OpenEditor
@@ -73,7 +86,7 @@ protected:
 
         for (auto* k : window->knobList)
             if (! k->randomLocked)
-                e.knobs[k] = hundredths (juce::jmin (r.nextFloat(), cap));
+                e.knobs[k] = asTheKnobTakesIt (*k, hundredths (juce::jmin (r.nextFloat(), cap)));
 
         const std::pair<KnobSlot, std::pair<float, float>> narrow[] = {
             { KnobSlot::input, { 0.19999999f, 0.3f } }, { KnobSlot::output, { 0.19999999f, 0.3f } },
@@ -82,7 +95,7 @@ protected:
 
         for (const auto& [slot, range] : narrow)
             if (auto& k = window->knob (slot); ! k.randomLocked)
-                e.knobs[&k] = hundredths (juce::jmin (r.nextFloat(), cap) * range.first + range.second);
+                e.knobs[&k] = asTheKnobTakesIt (k, hundredths (juce::jmin (r.nextFloat(), cap) * range.first + range.second));
 
         for (auto* b : window->buttonList)
             e.switches[b] = b->locked ? b->getToggleState() : r.nextBool();
@@ -125,7 +138,10 @@ TEST_F (Randomizer, TakesItsDrawsInTheOrderOfTheWidgetsAndPassesThemToTheParamet
         for (const auto& [box, index] : expected.boxIndex)
             EXPECT_EQ (box->getSelectedItemIndex(), index);
 
-        // The second Model box is never drawn; it follows the parameter.
+        // A poll right away, as the window's timer may run before anything else, must
+        // not put the old values back. The second Model box is never drawn; it follows
+        // the parameter.
+        poll();
         runMessageLoop (80);
 
         for (const auto& [knob, value] : expected.knobs)
@@ -161,10 +177,11 @@ TEST_F (Randomizer, LockedWidgetsKeepTheirValuesAndTakeNoDraw)
     window->random.setSeed (4242);
     const auto expected = expectedFor (4242);
     window->randomize();
-    runMessageLoop (80);
 
     for (const auto& [knob, value] : expected.knobs)
         EXPECT_NEAR (knob->getValue(), value, 1.0e-6);
+
+    runMessageLoop (80);
 
     EXPECT_NEAR (parameter (Index::mix).getValue(), 0.123f, 1.0e-6);
     EXPECT_NEAR (parameter (Index::drive).getValue(), 0.777f, 1.0e-6);
@@ -184,7 +201,8 @@ TEST_F (Randomizer, ADrawOfExactlyOneGivesNinetyNineHundredths)
     // The seed after the draw must yield 0xffffffff: its top 32 of 48 bits all set.
     const auto seed = ReferenceRandom::seedBefore (0xffffffff0000ULL);
     window->random.setSeed ((juce::int64) seed);
-    EXPECT_EQ (juce::Random ((juce::int64) seed).nextFloat(), 1.0f);
+    EXPECT_EQ (juce::Random ((juce::int64) seed).nextFloat(), ReferenceRandom { seed }.nextFloat());
+    EXPECT_GT (ReferenceRandom { seed }.nextFloat(), 0.9999998f);
 
     window->randomize();
     EXPECT_NEAR (window->knob (KnobSlot::highPass).getValue(), 0.99, 1.0e-6);

@@ -920,7 +920,7 @@ TEST_F (ClapEditorInARealWindow, ClosesAndReopensTenTimes)
 TEST_F (ClapEditorInARealWindow, ShowsAHostChangeWithinAPoll)
 {
     // The routing diagram's A box in the parallel layout, and the body it paints there.
-    constexpr int boxAX = 802 + 80, boxAY = 54 + 28;
+    constexpr int boxAX = 802 + 70, boxAY = 54 + 22;
     constexpr uint32_t boxBody = 0x363939;
 
     openEditor();

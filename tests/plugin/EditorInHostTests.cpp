@@ -14,10 +14,11 @@ namespace
 {
     constexpr int designWidth = 1000, designHeight = 330;
     constexpr int pollMs = 55;
+    constexpr int coilModeChoices = 10;
 
     // Where the faceplate draws the routing diagram's A box in the parallel layout
-    // and what it paints there: the diagram sits at (802, 54), A at (65, 17) in it.
-    constexpr int parallelBoxAX = 802 + 80, parallelBoxAY = 54 + 28;
+    // and what it paints there: the diagram sits at (802, 54), A at (65, 17, 35, 22) in it.
+    constexpr int parallelBoxAX = 802 + 70, parallelBoxAY = 54 + 22;   // clear of its letter
     constexpr uint32_t diagramBoxBody = 0x363939;
 
     // The centre of the "Echo A Feedback" knob.
@@ -123,8 +124,8 @@ protected:
     {
         auto* coilMode = parameterNamed (p, "Coil Mode");
         ASSERT_NE (coilMode, nullptr);
-        const auto steps = coilMode->getNumSteps();
-        coilMode->setValueNotifyingHost ((float) mode / (float) (steps - 1));
+        // Its ten choices (five modes and five unused); a VST2 host knows no step count.
+        coilMode->setValueNotifyingHost ((float) mode / (float) (coilModeChoices - 1));
     }
 
     std::unique_ptr<x11_probe::Probe> probe;

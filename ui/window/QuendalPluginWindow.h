@@ -24,6 +24,7 @@ class OstrelLabel;
 
 namespace ostrel
 {
+    class Clipboard;
     class LoadingOverlay;
     class NotificationWindow;
     class OstrelTopBox;
@@ -264,6 +265,10 @@ public:
     std::unique_ptr<juce::FileChooser> fileChooser;
     QuendalProcessor* processor = nullptr;
     QuendalEditor* editor = nullptr;
+
+    /** Where copy and paste of the state go: the system's clipboard unless a test
+        puts one of its own here. Not owned. */
+    ostrel::Clipboard* clipboard = nullptr;
 
     /** The lock list's joined text as this window last saw or wrote it: a different
         text in the processor means the host restored a state, and the padlocks follow. */

@@ -92,8 +92,15 @@ void QuendalPluginWindow::showOptionsMenu()
     optionsMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (optionsButton.get()));
 }
 
-void QuendalPluginWindow::onCopyState()   { processor->copyStateToClipboard(); }
-void QuendalPluginWindow::onPasteState()  { processor->pasteStateFromClipboard(); }
+void QuendalPluginWindow::onCopyState()
+{
+    processor->copyStateToClipboard (clipboard != nullptr ? *clipboard : ostrel::Clipboard::system());
+}
+
+void QuendalPluginWindow::onPasteState()
+{
+    processor->pasteStateFromClipboard (clipboard != nullptr ? *clipboard : ostrel::Clipboard::system());
+}
 
 void QuendalPluginWindow::onToggleNotifications (bool wasOn)
 {

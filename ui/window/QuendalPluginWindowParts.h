@@ -7,6 +7,7 @@
 #include "QuendalEditor.h"
 
 #include "../../core/settings/SettingsKeys.h"
+#include "../../core/state/Clipboard.h"
 #include "../../engine/QuendalProcessor.h"
 #include "../look/OstrelLookAndFeel.h"
 #include "../look/SharedData.h"

@@ -2,6 +2,11 @@
 
 // The randomizer works on the widgets, not on the parameters: each widget passes its
 // new value on through the window's listeners, as a turn or click by the user would.
+//
+// Every widget notifies at once. Were the knobs' and boxes' notifications queued, a
+// poll that happened to run before them would put the old parameter values back into
+// the widgets, and the queued notifications would then pass those old values on: the
+// random setting would be lost, knob by knob, without a word.
 
 namespace
 {
@@ -32,7 +37,7 @@ void QuendalPluginWindow::randomize()
 {
     auto giveKnob = [] (ostrel::OstrelKnob& k, float value)
     {
-        k.setValue (value, juce::sendNotificationAsync);
+        k.setValue (value, juce::sendNotificationSync);
 
         if (! k.showNameWhenIdle)
             k.updateValueText();
@@ -74,6 +79,6 @@ void QuendalPluginWindow::randomize()
         const bool drawn = b == &box (BoxSlot::modelPicture) || b == &box (BoxSlot::coilMode);
 
         if (drawn && ! b->randomLocked)
-            b->setSelectedItemIndex (random.nextInt (b->getNumItems()), juce::sendNotificationAsync);
+            b->setSelectedItemIndex (random.nextInt (b->getNumItems()), juce::sendNotificationSync);
     }
 }

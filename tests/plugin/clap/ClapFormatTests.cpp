@@ -773,12 +773,22 @@ TEST_F (ClapPlugin, CreatesAndSizesTheEditorWithoutShowingIt)
         EXPECT_EQ (w, 1000u);
         EXPECT_EQ (h, 330u);
 
-        // The faceplate has a fixed size for now: the same size is fine, another is refused.
-        EXPECT_EQ (gui->canResize (host.getPlugin()), false);
-        EXPECT_TRUE (gui->setSize (host.getPlugin(), 1000, 330));
-        EXPECT_FALSE (gui->setSize (host.getPlugin(), 800, 264));
-        ASSERT_TRUE (gui->getSize (host.getPlugin(), &w, &h));
-        EXPECT_EQ (w, 1000u);
+        // The editor scales from half to twice its size at its own aspect ratio; the
+        // host's sizes are held to that.
+        EXPECT_TRUE (gui->canResize (host.getPlugin()));
+
+        struct Asked { uint32_t width, height, gotWidth, gotHeight; };
+        for (const auto& a : { Asked { 800, 264, 800, 264 }, Asked { 300, 99, 500, 165 },
+                               Asked { 4000, 1320, 2000, 660 }, Asked { 1000, 330, 1000, 330 } })
+        {
+            uint32_t adjustedW = a.width, adjustedH = a.height;
+            EXPECT_TRUE (gui->adjustSize (host.getPlugin(), &adjustedW, &adjustedH));
+            EXPECT_EQ (std::make_pair (adjustedW, adjustedH), std::make_pair (a.gotWidth, a.gotHeight)) << a.width;
+
+            EXPECT_TRUE (gui->setSize (host.getPlugin(), adjustedW, adjustedH));
+            ASSERT_TRUE (gui->getSize (host.getPlugin(), &w, &h));
+            EXPECT_EQ (std::make_pair (w, h), std::make_pair (a.gotWidth, a.gotHeight)) << a.width;
+        }
 
         gui->destroy (host.getPlugin());
         EXPECT_FALSE (gui->getSize (host.getPlugin(), &w, &h));
@@ -910,7 +920,7 @@ TEST_F (ClapEditorInARealWindow, ClosesAndReopensTenTimes)
 TEST_F (ClapEditorInARealWindow, ShowsAHostChangeWithinAPoll)
 {
     // The routing diagram's A box in the parallel layout, and the body it paints there.
-    constexpr int boxAX = 802 + 80, boxAY = 54 + 28;
+    constexpr int boxAX = 802 + 70, boxAY = 54 + 22;
     constexpr uint32_t boxBody = 0x363939;
 
     openEditor();

@@ -77,11 +77,20 @@ TEST_F (EditorSize, TheHostIsHeldToTheLimitsAndTheAspectRatio)
     EXPECT_DOUBLE_EQ (processor->windowScale, 2.0);
 }
 
-TEST_F (EditorSize, TheSettingsAreWrittenOnce1500MsAfterOpening)
+TEST_F (EditorSize, TheSettingsAreWrittenAgain1500MsAfterOpening)
 {
+    // The faceplate's build already writes them (its panel switch does); the editor's
+    // own save follows once the opening has settled.
     reopenAt (1.37);
+    {
+        ostrel::SettingsStore store;
+        store.loadProductStore();
+        store.setProductDouble ("WindowSize", 0.9);
+        store.saveProductStore();
+    }
+
     runMessageLoop (1000);
-    EXPECT_NE (productSetting ("WindowSize", 0.0), 1.37);
+    EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 0.9);
     EXPECT_EQ (editor->getSettlePeriod(), 1500);
 
     runMessageLoop (700);

@@ -1,0 +1,335 @@
+// The plug-in window: its poll, the gestures around the user's changes, the lock
+// list, the panel switch and the artwork refresh.
+
+#include "WindowTestSupport.h"
+
+#include <thread>
+
+using window_tests::GestureLog;
+using window_tests::Index;
+using window_tests::OpenEditor;
+using KnobSlot = QuendalPluginWindow::KnobSlot;
+using SwitchSlot = QuendalPluginWindow::SwitchSlot;
+using BoxSlot = QuendalPluginWindow::BoxSlot;
+
+TEST (PluginWindowMeter, TurnsTheOutputLevelIntoTheNeedlesPosition)
+{
+    struct Row { float level; float position; };
+    const Row rows[] = {
+        { 0.0f, 0.0f },        // -100 dB + 18, held at -20
+        { -1.0f, 0.0f },
+        { 0.01f, 0.0f },       // -40 + 18 = -22
+        { 0.0316228f, 0.0816f },  // -30 + 18 = -12: 8/10 of the first segment
+        { 0.1f, 0.575f },      // -20 + 18 = -2: half-way from -3 to -1
+        { 0.125893f, 0.77f },  // -18 + 18 = 0
+        { 1.0f, 1.0f },        // 0 + 18, held at 3
+        { 4.0f, 1.0f },
+    };
+
+    for (const auto& row : rows)
+        EXPECT_NEAR (QuendalPluginWindow::meterPosition (row.level), row.position, 1.0e-4) << row.level;
+}
+
+class PluginWindow : public OpenEditor
+{
+protected:
+    /** Waits until timer 1 has marked the locked widgets after the faceplate build. */
+    void waitForLockMarks()  { runMessageLoop (QuendalPluginWindow::lockMarkDelayMs + 100); }
+
+    juce::StringArray lockList() const
+    {
+        const juce::ScopedLock sl (processor->getCallbackLock());
+        return processor->lockedParameters;
+    }
+};
+
+TEST_F (PluginWindow, IsOneFixedFaceplateWithTheListsOfItsWidgets)
+{
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (0, 0, 1000, 330));
+    EXPECT_TRUE (window->isOpaque());
+    EXPECT_EQ (window->knobList.size(), 15);
+    EXPECT_EQ (window->buttonList.size(), 12);
+    EXPECT_EQ (window->buttonList.getFirst(), window->bypassButton.get());
+    EXPECT_EQ (window->boxList.size(), 3);
+    EXPECT_FALSE (window->knobList.contains (&window->knob (KnobSlot::meter)));
+    EXPECT_TRUE (window->isTimerRunning (QuendalPluginWindow::pollTimer));
+    EXPECT_EQ (window->getTimerInterval (QuendalPluginWindow::pollTimer), 55);
+
+    for (auto* cover : std::initializer_list<juce::Component*> { window->aboutPanel.get(), window->notificationWindow.get(),
+                                                                window->loadingOverlay.get() })
+    {
+        EXPECT_EQ (cover->getParentComponent(), window);
+        EXPECT_FALSE (cover->isVisible());
+        EXPECT_EQ (cover->getBounds(), window->getLocalBounds());
+    }
+}
+
+TEST_F (PluginWindow, ThePollBringsEveryWidgetAndDisplayInLineWithTheParameters)
+{
+    set (Index::mix, 0.25f);
+    set (Index::softClip, 0.0f);
+    set (Index::echoAPhase, 0.0f);
+    set (Index::echoBEnable, 0.0f);
+    set (Index::coilMode, 3.0f / 9.0f);
+    set (Index::direct, 1.0f);
+    poll();
+
+    EXPECT_NEAR (window->knob (KnobSlot::mix).getValue(), 0.25, 1.0e-6);
+    EXPECT_FALSE (window->faceplateSwitch (SwitchSlot::softClip).getToggleState());
+    EXPECT_EQ (window->routingDiagram.mode, 3);
+    EXPECT_TRUE (window->routingDiagram.direct);
+    EXPECT_TRUE (window->routingDiagram.sum.isVisible());
+    EXPECT_FALSE (window->routingDiagram.boxB.on);
+    EXPECT_FALSE (window->disabledOverlays[1].on);
+    EXPECT_TRUE (window->disabledOverlays[0].on);
+
+    // Enable colours: on 0xffde8e4d, off 0xffacb4b8.
+    EXPECT_EQ (window->phaseSymbols[0].colour, juce::Colour (0xffacb4b8));
+    EXPECT_EQ (window->phaseSymbols[1].colour, juce::Colour (0xffde8e4d));
+    auto labelColour = [this] (QuendalPluginWindow::OnLabelSlot s)
+    {
+        return window->onLabelTargets[(size_t) s].label->findColour (juce::Label::textColourId);
+    };
+    EXPECT_EQ (labelColour (QuendalPluginWindow::OnLabelSlot::softClip), juce::Colour (0xffacb4b8));
+    EXPECT_EQ (labelColour (QuendalPluginWindow::OnLabelSlot::echoAEnable), juce::Colour (0xffde8e4d));
+    EXPECT_EQ (labelColour (QuendalPluginWindow::OnLabelSlot::echoBEnable), juce::Colour (0xffacb4b8));
+    EXPECT_EQ (labelColour (QuendalPluginWindow::OnLabelSlot::direct), juce::Colour (0xffde8e4d));
+
+    // The notifications button shows whether the notification window is open.
+    window->notificationWindow->setVisible (true);
+    poll();
+    EXPECT_TRUE (window->notificationsButton->getToggleState());
+}
+
+TEST_F (PluginWindow, TheEchoTimeKnobsStepThroughTheDivisionsWhileSynced)
+{
+    struct Row { Index sync; KnobSlot time; };
+    for (const auto& row : { Row { Index::echoASync, KnobSlot::echoATime }, Row { Index::echoBSync, KnobSlot::echoBTime } })
+    {
+        auto& knob = window->knob (row.time);
+        set (row.sync, 0.0f);
+        poll();
+        EXPECT_DOUBLE_EQ (knob.getInterval(), 1.0 / 2147483647.0);
+
+        set (row.sync, 1.0f);
+        runMessageLoop (70);   // within a poll
+        EXPECT_DOUBLE_EQ (knob.getInterval(), 0.05);
+
+        set (row.sync, 0.0f);
+        runMessageLoop (70);
+        EXPECT_DOUBLE_EQ (knob.getInterval(), 1.0 / 2147483647.0);
+    }
+}
+
+TEST_F (PluginWindow, EveryUserChangeReachesItsParameterInsideAGesture)
+{
+    auto& feedbackKnob = window->knob (KnobSlot::echoAFeedback);
+    {
+        GestureLog log (parameter (Index::echoAFeedback));
+        window->sliderDragStarted (&feedbackKnob);
+        feedbackKnob.setValue (0.3, juce::dontSendNotification);
+        window->sliderValueChanged (&feedbackKnob);
+        feedbackKnob.setValue (0.4, juce::dontSendNotification);
+        window->sliderValueChanged (&feedbackKnob);
+        window->sliderDragEnded (&feedbackKnob);
+
+        EXPECT_EQ (log.begun, 1);
+        EXPECT_EQ (log.ended, 1);
+        EXPECT_EQ (log.changedInsideGesture, (std::vector<bool> { true, true }));
+        EXPECT_NEAR (parameter (Index::echoAFeedback).getValue(), 0.4f, 1.0e-6);
+    }
+    {
+        GestureLog log (parameter (Index::softClip));
+        auto& softClip = window->faceplateSwitch (SwitchSlot::softClip);
+        softClip.setToggleState (! softClip.getToggleState(), juce::sendNotificationSync);
+        EXPECT_EQ (log.begun, 1);
+        EXPECT_EQ (log.ended, 1);
+        EXPECT_EQ (log.changedInsideGesture, (std::vector<bool> { true }));
+    }
+    {
+        GestureLog log (parameter (Index::coilMode));
+        auto& coilBox = window->box (BoxSlot::coilMode);
+        coilBox.setSelectedId (5, juce::dontSendNotification);
+        window->comboBoxChanged (&coilBox);
+
+        EXPECT_EQ (log.begun, 1);
+        EXPECT_EQ (log.changedInsideGesture, (std::vector<bool> { true }));
+        EXPECT_EQ (juce::roundToInt (parameter (Index::coilMode).convertFrom0to1 (parameter (Index::coilMode).getValue())), 4);
+        EXPECT_EQ (window->routingDiagram.mode, 4);   // at once, before the next poll
+        EXPECT_EQ (window->routingDiagram.in1.label, "M");
+    }
+}
+
+TEST_F (PluginWindow, LockAllPutsEveryLockableParameterAndTheBypassIntoTheList)
+{
+    window->actionListenerCallback (ostrel::WidgetActionMessages::lockParameterAll);
+    auto locked = lockList();
+
+    EXPECT_TRUE (locked.contains ("DSPBypass"));
+    EXPECT_TRUE (locked.contains ("Mix"));
+    EXPECT_TRUE (locked.contains ("Echo A Sync"));
+    EXPECT_TRUE (locked.contains ("Coil Mode"));
+    EXPECT_EQ (locked.size(), 15 + 12 + 3);   // both Model boxes name "Model"
+    EXPECT_EQ (processor->lockedParametersText, locked.joinIntoString ("|"));
+
+    window->actionListenerCallback (ostrel::WidgetActionMessages::unlockParameterAll);
+    EXPECT_EQ (lockList(), juce::StringArray ("DSPBypass"));
+    EXPECT_TRUE (window->bypassButton->locked);
+    EXPECT_FALSE (window->knob (KnobSlot::mix).locked);
+}
+
+TEST_F (PluginWindow, AStateWithLocksShowsItsPadlocksOneSecondAfterTheBuild)
+{
+    close();
+    processor->lockedParameters = juce::StringArray ({ "DSPBypass", "Mix", "Echo A Enable", "Model" });
+    processor->lockedParametersText = processor->lockedParameters.joinIntoString ("|");
+    open();
+
+    EXPECT_FALSE (window->knob (KnobSlot::mix).locked);
+    waitForLockMarks();
+
+    EXPECT_TRUE (window->knob (KnobSlot::mix).locked);
+    EXPECT_TRUE (window->knob (KnobSlot::mix).randomLocked);
+    EXPECT_TRUE (window->faceplateSwitch (SwitchSlot::echoAEnable).locked);
+    EXPECT_TRUE (window->box (BoxSlot::modelPicture).locked);
+    EXPECT_TRUE (window->box (BoxSlot::modelText).locked);
+    EXPECT_FALSE (window->knob (KnobSlot::drive).locked);
+    EXPECT_FALSE (window->isTimerRunning (QuendalPluginWindow::lockMarkTimer));
+}
+
+TEST_F (PluginWindow, AHostStateRestoredWhileOpenMovesThePadlocksToo)
+{
+    waitForLockMarks();
+    window->knob (KnobSlot::drive).setLocked (true);
+    window->actionListenerCallback (ostrel::WidgetActionMessages::lockParameterUpdate);
+
+    // The host brings back a project whose locks are Mix and Soft Clip.
+    auto state = processor->createStateXml();
+    state->setAttribute ("ParameterLock", "DSPBypass|Mix|Soft Clip");
+    juce::MemoryBlock data;
+    juce::AudioProcessor::copyXmlToBinary (*state, data);
+    processor->setStateInformation (data.getData(), (int) data.getSize());
+    runMessageLoop (70);
+
+    EXPECT_TRUE (window->knob (KnobSlot::mix).locked);
+    EXPECT_TRUE (window->faceplateSwitch (SwitchSlot::softClip).locked);
+    EXPECT_FALSE (window->knob (KnobSlot::drive).locked);
+
+    // The next lock click rebuilds the list from the widgets: the host's locks stay.
+    window->knob (KnobSlot::input).setLocked (true);
+    window->actionListenerCallback (ostrel::WidgetActionMessages::lockParameterUpdate);
+    EXPECT_EQ (lockList(), juce::StringArray ({ "Input", "Mix", "DSPBypass", "Soft Clip" }));
+}
+
+TEST_F (PluginWindow, TheLockListChangesUnderTheLockTheHostReadsItWith)
+{
+    window->knob (KnobSlot::drive).setLocked (true);
+    const auto before = processor->lockedParametersText;
+
+    std::atomic<bool> holding { false };
+    juce::String seenWhileHolding;
+
+    std::thread host ([&]
+    {
+        const juce::ScopedLock sl (processor->getCallbackLock());
+        holding = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (150));
+        seenWhileHolding = processor->lockedParametersText;
+    });
+
+    while (! holding)
+        std::this_thread::yield();
+
+    window->rebuildLockedParameters();
+    host.join();
+
+    EXPECT_EQ (seenWhileHolding, before);
+    EXPECT_TRUE (processor->lockedParameters.contains ("Drive"));
+}
+
+TEST_F (PluginWindow, ThePanelSwitchShowsOneViewAndIsStoredUnderPanel)
+{
+    window->setPanel (1);
+    EXPECT_TRUE (processor->panel);
+    EXPECT_EQ (productSetting ("Panel", -1.0), 1.0);
+    EXPECT_TRUE (window->panelPictures[1]->isVisible());
+    EXPECT_FALSE (window->panelPictures[0]->isVisible());
+    EXPECT_FALSE (window->assemblyDrawing.isVisible());
+    EXPECT_TRUE (window->knob (KnobSlot::echoACombFilter).isVisible());
+
+    for (auto* c : window->panelList)
+        EXPECT_TRUE (c->isVisible());
+
+    window->setPanel (0);
+    EXPECT_FALSE (processor->panel);
+    EXPECT_EQ (productSetting ("Panel", -1.0), 0.0);
+    EXPECT_TRUE (window->assemblyDrawing.isVisible());
+    EXPECT_FALSE (window->knob (KnobSlot::echoACombFilter).isVisible());
+}
+
+TEST_F (PluginWindow, AnArtworkRefreshShowsTheOverlayUntilTheFaceplateIsRebuilt)
+{
+    window->setPanel (1);
+    processor->brightness = 0.1f;
+    window->refreshGraphics();
+    EXPECT_TRUE (window->loadingOverlay->isVisible());
+
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 10000));
+    EXPECT_TRUE (processor->panel);
+    EXPECT_TRUE (window->panelPictures[1]->isVisible());
+    EXPECT_EQ (window->knobList.size(), 15);
+
+    processor->brightness = 0.0f;
+    window->refreshGraphics();
+    runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 10000);
+}
+
+TEST_F (PluginWindow, TheRefreshCompletionNeverWaitsForTheMessageThread)
+{
+    window->loadingOverlay->setVisible (true);
+    auto completion = window->makeImagesAdjustedCallback();
+
+    // The message thread waits for the worker, as a destructor that stops it would.
+    std::thread worker (completion);
+    worker.join();
+
+    EXPECT_TRUE (window->loadingOverlay->isVisible());
+    runMessageLoop (50);
+    EXPECT_FALSE (window->loadingOverlay->isVisible());
+}
+
+TEST_F (PluginWindow, ARefreshThatCompletesAfterTheWindowClosedDoesNothing)
+{
+    auto completion = window->makeImagesAdjustedCallback();
+    close();
+
+    std::thread worker (completion);
+    worker.join();
+    runMessageLoop (50);   // the posted message finds no window
+
+    open();
+    EXPECT_EQ (window->knobList.size(), 15);
+}
+
+TEST_F (PluginWindow, GpuDrawingFollowsTheMakerWideSetting)
+{
+    {
+        ostrel::SettingsStore store;
+        store.loadGlobalStore();
+        store.setGlobalInt (ostrel::SettingsKeys::accelerateGui, 1);
+        store.saveGlobalStore();
+    }
+
+    close();
+    open();
+    // Without a display no native context is made; the attachment is what counts.
+    EXPECT_EQ (window->openGLContext.getTargetComponent(), window);
+
+    window->onToggleOpenGL();   // the menu's build read it as on: now off
+    EXPECT_EQ (window->openGLContext.getTargetComponent(), nullptr);
+    EXPECT_FALSE (globalSetting (ostrel::SettingsKeys::accelerateGui, true));
+
+    close();
+    open();
+    EXPECT_EQ (window->openGLContext.getTargetComponent(), nullptr);
+}

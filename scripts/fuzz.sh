@@ -29,7 +29,11 @@ for target in "${targets[@]}"; do
     work=$build/fuzz-corpus/$target
     mkdir -p "$work"
     dict=()
-    case $target in HostStateFuzzer|PresetFuzzer) dict=(-dict=fuzz/state.dict) ;; esac
+    case $target in
+        HostStateFuzzer|PresetFuzzer) dict=(-dict=fuzz/state.dict) ;;
+        SettingsFuzzer) dict=(-dict=fuzz/settings.dict) ;;
+        ParameterTextFuzzer) dict=(-dict=fuzz/parameters.dict) ;;
+    esac
 
     "$build/fuzz/$target" "$work" "fuzz/corpus/$target" "${dict[@]}" \
         -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \

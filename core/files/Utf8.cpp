@@ -45,6 +45,19 @@ bool isValid (const void* data, size_t numBytes) noexcept
     return true;
 }
 
+bool isValidHostText (const char* text, size_t maxBytes, size_t& length) noexcept
+{
+    length = 0;
+
+    if (text == nullptr)
+        return false;
+
+    while (length <= maxBytes && text[length] != 0)
+        ++length;
+
+    return length <= maxBytes && isValid (text, length);
+}
+
 bool isValid (const juce::String& text) noexcept
 {
     const char* raw = text.toRawUTF8();

@@ -15,6 +15,15 @@ namespace Utf8
     /** True when the bytes up to numBytes, or to the first zero byte, are well-formed UTF-8. */
     bool isValid (const void* data, size_t numBytes) noexcept;
 
+    /** A zero-terminated text a host hands in (a value typed into a parameter):
+        true when it ends within maxBytes and is well-formed UTF-8; length is set
+        to its bytes before the zero. JUCE's conversion writes past its buffer for
+        a lead byte without its continuation bytes, so only such a text may reach it. */
+    bool isValidHostText (const char* text, size_t maxBytes, size_t& length) noexcept;
+
+    /** Longer than any text a parameter reads. */
+    constexpr size_t maxHostTextBytes = 4096;
+
     /** The same check on a string's own bytes, without walking it as text first. */
     bool isValid (const juce::String& text) noexcept;
 

@@ -12,9 +12,6 @@ namespace
     // not one of ours.
     constexpr size_t maxStateBytes = (size_t) 64 << 20;
 
-    // Longer than any text a parameter reads; a host's longer text is refused.
-    constexpr size_t maxTextBytes = 4096;
-
     // The layouts the main ports can take, in order of preference; the id of each
     // is its place here, so ids stay put whatever the processor allows.
     struct CandidateLayout
@@ -636,10 +633,10 @@ bool ClapPluginInstance::textToValue (clap::Id id, const char* text, double& val
 
     // JUCE's conversion writes past its buffer for a lead byte without its
     // continuation bytes, and its trimming reads past such a string's end: the
-    // host's bytes are checked before JUCE sees them. Nothing is longer than this.
-    const auto length = ::strnlen (text, maxTextBytes + 1);
+    // host's bytes are checked before JUCE sees them.
+    size_t length = 0;
 
-    if (length > maxTextBytes || ! ostrel::Utf8::isValid (text, length))
+    if (! ostrel::Utf8::isValidHostText (text, ostrel::Utf8::maxHostTextBytes, length))
         return false;
 
     const float normalised = parameter->getValueForText (juce::String::fromUTF8 (text, (int) length));

@@ -13,7 +13,6 @@
 // module's entry; the module exports nothing else.
 
 #include <atomic>
-#include <cstring>
 
 // The interface's header marks its own open questions with #warning.
 #if defined (__GNUC__)
@@ -40,9 +39,6 @@ extern "C" AEffect* juceVstPluginMain (audioMasterCallback audioMaster);
 
 namespace
 {
-    // Far longer than any text a parameter reads; a longer one is refused.
-    constexpr size_t maxTextBytes = 4096;
-
     // Every instance of the module is built by the same wrapper class, so one
     // dispatcher serves them all.
     std::atomic<AEffectDispatcherProc> juceDispatcher { nullptr };
@@ -54,12 +50,8 @@ namespace
 
     bool isAcceptableText (const void* ptr) noexcept
     {
-        if (ptr == nullptr)
-            return false;
-
-        const auto* text = static_cast<const char*> (ptr);
-        const auto length = ::strnlen (text, maxTextBytes + 1);
-        return length <= maxTextBytes && ostrel::Utf8::isValid (text, length);
+        size_t length = 0;
+        return ostrel::Utf8::isValidHostText (static_cast<const char*> (ptr), ostrel::Utf8::maxHostTextBytes, length);
     }
 
     t_fstPtrInt checkedDispatcher (AEffect* effect, int opcode, int index, t_fstPtrInt value, void* const ptr, float opt)

@@ -51,6 +51,7 @@ void StateVariableFilter::updateCoefficients() noexcept
     g = std::tan (w * T * 0.5f) * (2.0f / T) * T * 0.5f;
     k = gain;
     R = 1.0f / (2.0f * q);
+    updateStepFactors();
 }
 
 void StateVariableFilter::reset() noexcept
@@ -58,6 +59,7 @@ void StateVariableFilter::reset() noexcept
     g = 1.0f;
     R = 1.0f;
     k = 0.0f;
+    updateStepFactors();
     s1[0] = s1[1] = s2[0] = s2[1] = 0.0f;
 
     for (auto* ramp : { &cutoffRamp, &resonanceRamp, &gainRamp })

@@ -58,7 +58,7 @@ public:
         float& z1 = s1[channel];
         float& z2 = s2[channel];
 
-        const float hp = (x - (2.0f * R + g) * z1 - z2) / (2.0f * R * g + 1.0f + g * g);
+        const float hp = (x - damping * z1 - z2) * normaliser;
         const float a = g * hp;
         const float bp = a + z1;
         z1 = bp + a;
@@ -101,6 +101,7 @@ public:
 private:
     void advanceRamps() noexcept;
     float qForResonance (float r) const noexcept    { return (float) (1.0 / ((1.0 - (double) r) * 2.0)); }
+    void updateStepFactors() noexcept               { damping = 2.0f * R + g; normaliser = 1.0f / (2.0f * R * g + 1.0f + g * g); }
 
     int mode = lowPass;
     float cutoff = 1000.0f;
@@ -111,6 +112,10 @@ private:
     float g = 1.0f;
     float R = 1.0f;
     float k = 0.0f;
+    // Taken from g and R whenever they change, so that a step multiplies instead of
+    // dividing: 2R + g, and 1 / (2Rg + 1 + g^2).
+    float damping = 3.0f;
+    float normaliser = 0.25f;
     float s1[2] {};
     float s2[2] {};
     LinearRamp cutoffRamp, resonanceRamp, gainRamp;

@@ -195,14 +195,6 @@ void EchoLine::processChunk (float* left, float* right, int count) noexcept
         yR[n] = (float) (((double) m1[i] + ((double) m1[j] - (double) m1[i]) * f) * e);
     };
 
-    auto feedBack = [&] (int n)
-    {
-        inL[n] = feedbackGain[n] * feedbackLeft + left[n];
-        inR[n] = feedbackGain[n] * feedbackRight + right[n];
-        feedbackLeft = feedbackFilter.processSampleRamped (yL[n], 0);
-        feedbackRight = feedbackFilter.processSampleRamped (yR[n], 1);
-    };
-
     auto writeBack = [&] (int n)
     {
         const int w = writeAt[n];
@@ -220,14 +212,30 @@ void EchoLine::processChunk (float* left, float* right, int count) noexcept
         for (int n = 0; n < count; ++n)
             read (n);
 
+        // The feedback filter's output of sample n enters the loop at sample n + 1.
+        float filteredL[chunkLength], filteredR[chunkLength];
+        std::copy (yL, yL + count, filteredL);
+        std::copy (yR, yR + count, filteredR);
+        feedbackFilter.processBlock (filteredL, filteredR, count);
+
         for (int n = 0; n < count; ++n)
-            feedBack (n);
+        {
+            inL[n] = feedbackGain[n] * feedbackLeft + left[n];
+            inR[n] = feedbackGain[n] * feedbackRight + right[n];
+            feedbackLeft = filteredL[n];
+            feedbackRight = filteredR[n];
+        }
 
         saturate (inL, drift, count);
         saturate (inR, drift, count);
+        dcFilter.processBlock (inL, inR, count);
+        toneFilter.processBlock (inL, inR, count);
 
         for (int n = 0; n < count; ++n)
-            writeBack (n);
+        {
+            m0[writeAt[n]] = inL[n];
+            m1[writeAt[n]] = inR[n];
+        }
     }
     else
     {

@@ -93,12 +93,61 @@ void StateVariableFilter::processBlock (float* left, float* right, int numSample
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        if (isGliding())
-            advanceRamps();
+        // Nothing in the loop starts a glide, so once the ramps stand they stay.
+        if (! isGliding())
+        {
+            processStanding (left + i, right + i, numSamples - i);
+            return;
+        }
 
+        advanceRamps();
         left[i] = processSample (left[i], 0);
         right[i] = processSample (right[i], 1);
     }
+}
+
+void StateVariableFilter::processStanding (float* left, float* right, int numSamples) noexcept
+{
+    // The step of processSample() on local copies: the compiler cannot keep members in
+    // registers while the loop stores through float pointers.
+    const float d = damping, h = normaliser, c = g, twoR = 2.0f * R, bellGain = k;
+    const int m = mode;
+    float a1 = s1[0], a2 = s2[0], b1 = s1[1], b2 = s2[1];
+
+    auto step = [&] (float x, float& z1, float& z2) noexcept
+    {
+        const float hp = (x - d * z1 - z2) * h;
+        const float a = c * hp;
+        const float bp = a + z1;
+        z1 = bp + a;
+        const float b = c * bp;
+        const float lp = b + z2;
+        z2 = lp + b;
+
+        switch (m)
+        {
+            case lowPass:             return lp;
+            case bandPass:            return bp;
+            case highPass:            return hp;
+            case normalisedBandPass:  return twoR * bp;
+            case bell:                return x + bellGain * twoR * bp;
+            case notch:               return x - twoR * bp;
+            case allPass:             return x - 2.0f * twoR * bp;
+            case peak:                return lp - hp;
+            default:                  return 0.0f;
+        }
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = step (left[i], a1, a2);
+        right[i] = step (right[i], b1, b2);
+    }
+
+    s1[0] = a1;
+    s2[0] = a2;
+    s1[1] = b1;
+    s2[1] = b2;
 }
 
 void addStereo (juce::AudioBuffer<float>& destination, juce::AudioBuffer<float>& source, int numSamples) noexcept

@@ -89,7 +89,10 @@ public:
         return processSample (x, channel);
     }
 
-    /** Filters a stereo pair in place, advancing the ramps once per sample. */
+    /** Filters a stereo pair in place, advancing the ramps once per sample: the same as
+        processSampleRamped() for channel 0 and then 1 on every pair. Once the ramps
+        stand, the rest of the block runs with the coefficients and states held in
+        registers. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
     float getCutoff() const noexcept                { return cutoff; }
@@ -100,6 +103,7 @@ public:
 
 private:
     void advanceRamps() noexcept;
+    void processStanding (float* left, float* right, int numSamples) noexcept;
     float qForResonance (float r) const noexcept    { return (float) (1.0 / ((1.0 - (double) r) * 2.0)); }
     void updateStepFactors() noexcept               { damping = 2.0f * R + g; normaliser = 1.0f / (2.0f * R * g + 1.0f + g * g); }
 

@@ -228,8 +228,7 @@ void EchoLine::processChunk (float* left, float* right, int count) noexcept
 
         saturate (inL, drift, count);
         saturate (inR, drift, count);
-        dcFilter.processBlock (inL, inR, count);
-        toneFilter.processBlock (inL, inR, count);
+        ostrel::StateVariableFilter::processInSeries (dcFilter, toneFilter, inL, inR, count);
 
         for (int n = 0; n < count; ++n)
         {

@@ -106,25 +106,38 @@ void StateVariableFilter::processBlock (float* left, float* right, int numSample
     }
 }
 
-void StateVariableFilter::processStanding (float* left, float* right, int numSamples) noexcept
+/** A standing filter's step on local copies of its coefficients and states: the
+    compiler cannot keep members in registers while a loop stores through float
+    pointers. The arithmetic is processSample()'s. */
+struct StateVariableFilter::Standing
 {
-    // The step of processSample() on local copies: the compiler cannot keep members in
-    // registers while the loop stores through float pointers.
-    const float d = damping, h = normaliser, c = g, twoR = 2.0f * R, bellGain = k;
-    const int m = mode;
-    float a1 = s1[0], a2 = s2[0], b1 = s1[1], b2 = s2[1];
-
-    auto step = [&] (float x, float& z1, float& z2) noexcept
+    explicit Standing (const StateVariableFilter& f) noexcept
+        : d (f.damping), h (f.normaliser), c (f.g), twoR (2.0f * f.R), bellGain (f.k), mode (f.mode),
+          z1 { f.s1[0], f.s1[1] }, z2 { f.s2[0], f.s2[1] }
     {
-        const float hp = (x - d * z1 - z2) * h;
-        const float a = c * hp;
-        const float bp = a + z1;
-        z1 = bp + a;
-        const float b = c * bp;
-        const float lp = b + z2;
-        z2 = lp + b;
+    }
 
-        switch (m)
+    void storeInto (StateVariableFilter& f) const noexcept
+    {
+        f.s1[0] = z1[0];
+        f.s1[1] = z1[1];
+        f.s2[0] = z2[0];
+        f.s2[1] = z2[1];
+    }
+
+    float step (float x, int channel) noexcept
+    {
+        float& s = z1[channel];
+        float& t = z2[channel];
+        const float hp = (x - d * s - t) * h;
+        const float a = c * hp;
+        const float bp = a + s;
+        s = bp + a;
+        const float b = c * bp;
+        const float lp = b + t;
+        t = lp + b;
+
+        switch (mode)
         {
             case lowPass:             return lp;
             case bandPass:            return bp;
@@ -136,18 +149,52 @@ void StateVariableFilter::processStanding (float* left, float* right, int numSam
             case peak:                return lp - hp;
             default:                  return 0.0f;
         }
-    };
+    }
+
+    const float d, h, c, twoR, bellGain;
+    const int mode;
+    float z1[2], z2[2];
+};
+
+void StateVariableFilter::processStanding (float* left, float* right, int numSamples) noexcept
+{
+    Standing f (*this);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        left[i] = step (left[i], a1, a2);
-        right[i] = step (right[i], b1, b2);
+        left[i] = f.step (left[i], 0);
+        right[i] = f.step (right[i], 1);
     }
 
-    s1[0] = a1;
-    s2[0] = a2;
-    s1[1] = b1;
-    s2[1] = b2;
+    f.storeInto (*this);
+}
+
+void StateVariableFilter::processInSeries (StateVariableFilter& first, StateVariableFilter& second,
+                                           float* left, float* right, int numSamples) noexcept
+{
+    int i = 0;
+
+    for (; i < numSamples && (first.isGliding() || second.isGliding()); ++i)
+    {
+        const float l = first.processSampleRamped (left[i], 0);
+        const float r = first.processSampleRamped (right[i], 1);
+        left[i] = second.processSampleRamped (l, 0);
+        right[i] = second.processSampleRamped (r, 1);
+    }
+
+    // Both standing: one loop, so that the two recursions overlap.
+    Standing a (first), b (second);
+
+    for (; i < numSamples; ++i)
+    {
+        const float l = a.step (left[i], 0);
+        const float r = a.step (right[i], 1);
+        left[i] = b.step (l, 0);
+        right[i] = b.step (r, 1);
+    }
+
+    a.storeInto (first);
+    b.storeInto (second);
 }
 
 void addStereo (juce::AudioBuffer<float>& destination, juce::AudioBuffer<float>& source, int numSamples) noexcept

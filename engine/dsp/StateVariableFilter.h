@@ -95,6 +95,11 @@ public:
         registers. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
+    /** first, then second, on a stereo pair in place: the same as processSampleRamped()
+        of first for channels 0 and 1, then of second, on every pair. */
+    static void processInSeries (StateVariableFilter& first, StateVariableFilter& second,
+                                 float* left, float* right, int numSamples) noexcept;
+
     float getCutoff() const noexcept                { return cutoff; }
     float getCutoffTarget() const noexcept          { return cutoffRamp.getTargetValue(); }
     float getMaxCutoff() const noexcept             { return maxCutoff; }
@@ -104,6 +109,7 @@ public:
 private:
     void advanceRamps() noexcept;
     void processStanding (float* left, float* right, int numSamples) noexcept;
+    struct Standing;
     float qForResonance (float r) const noexcept    { return (float) (1.0 / ((1.0 - (double) r) * 2.0)); }
     void updateStepFactors() noexcept               { damping = 2.0f * R + g; normaliser = 1.0f / (2.0f * R * g + 1.0f + g * g); }
 

@@ -142,6 +142,12 @@ void EchoLine::processChunk (float* left, float* right, int count) noexcept
     float feedbackGain[chunkLength], drift[chunkLength], delay[chunkLength], enable[chunkLength], volume[chunkLength];
     bool readsOnlyOlderSamples = true;
 
+    // A ramp that stands gives its target for the whole chunk (no other thread posts
+    // to these three, so a target taken now is the one every sample would take).
+    fillFromRamp (feedbackRamp, feedbackGain, count);
+    fillFromRamp (enableRamp, enable, count);
+    fillFromRamp (volumeRamp, volume, count);
+
     for (int n = 0; n < count; ++n)
     {
         // ">=" rather than "==": after a preparation at a lower rate the kept index
@@ -150,7 +156,6 @@ void EchoLine::processChunk (float* left, float* right, int count) noexcept
             writeIndex = 0;
 
         writeAt[n] = writeIndex;
-        feedbackGain[n] = feedbackRamp.getNextValue();
 
         const float r = driftModulator.tick (ostrel::WavetableLfo::random);
         driftState = (double) (r * 0.5f) * driftSmoothGain + driftSmoothPole * driftState;
@@ -171,8 +176,6 @@ void EchoLine::processChunk (float* left, float* right, int count) noexcept
         }
 
         delay[n] = (float) juce::jlimit (1.0, maxDelay, (double) d);
-        enable[n] = enableRamp.getNextValue();
-        volume[n] = volumeRamp.getNextValue();
 
         // The read of sample n must find only what was written before this chunk.
         readsOnlyOlderSamples = readsOnlyOlderSamples && delay[n] >= (float) (n + 2);
@@ -258,6 +261,20 @@ void EchoLine::processChunk (float* left, float* right, int count) noexcept
         left[n] = yL[n] * volume[n];
         right[n] = yR[n] * volume[n];
     }
+}
+
+void EchoLine::fillFromRamp (ostrel::LinearRamp& ramp, float* values, int count) noexcept
+{
+    ramp.takePendingTarget();
+
+    if (! ramp.isSmoothing())
+    {
+        std::fill (values, values + count, ramp.getTargetValue());
+        return;
+    }
+
+    for (int n = 0; n < count; ++n)
+        values[n] = ramp.getNextValue();
 }
 
 void EchoLine::saturate (float* x, const float* drift, int count) noexcept

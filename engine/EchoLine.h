@@ -65,6 +65,9 @@ private:
 
     void processChunk (float* left, float* right, int count) noexcept;
 
+    /** The ramp's next count values. */
+    static void fillFromRamp (ostrel::LinearRamp& ramp, float* values, int count) noexcept;
+
     /** x = erf (drift x), the loop's saturation. */
     static void saturate (float* x, const float* drift, int count) noexcept;
 

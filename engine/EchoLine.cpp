@@ -119,80 +119,173 @@ void EchoLine::setRandomSeed (juce::int64 seed) noexcept
 
 void EchoLine::process (float* left, float* right, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        processSample (left[i], right[i]);
+    for (int done = 0; done < numSamples; done += chunkLength)
+        processChunk (left + done, right + done, juce::jmin (chunkLength, numSamples - done));
 }
 
 void EchoLine::processSample (float& left, float& right) noexcept
 {
+    processChunk (&left, &right, 1);
+}
+
+void EchoLine::processChunk (float* left, float* right, int count) noexcept
+{
+    jassert (count <= chunkLength);
+
     const int length = buffer.getNumSamples();
     auto* m0 = buffer.getWritePointer (0);
     auto* m1 = buffer.getWritePointer (1);
 
-    // ">=" rather than "==": after a preparation at a lower rate the kept index
-    // may lie beyond the shorter memory.
-    if (++writeIndex >= length)
-        writeIndex = 0;
+    // What does not depend on the signal first: the write positions, the ramps, the
+    // drift and the smoothed, limited delay of every sample.
+    int writeAt[chunkLength];
+    float feedbackGain[chunkLength], drift[chunkLength], delay[chunkLength], enable[chunkLength], volume[chunkLength];
+    bool readsOnlyOlderSamples = true;
 
-    const int w = writeIndex;
+    // A ramp that stands gives its target for the whole chunk (no other thread posts
+    // to these three, so a target taken now is the one every sample would take).
+    fillFromRamp (feedbackRamp, feedbackGain, count);
+    fillFromRamp (enableRamp, enable, count);
+    fillFromRamp (volumeRamp, volume, count);
 
-    const float g = feedbackRamp.getNextValue();
-    m0[w] = g * feedbackLeft + left;
-    m1[w] = g * feedbackRight + right;
-
-    const float r = driftModulator.tick (ostrel::WavetableLfo::random);
-    driftState = (double) (r * 0.5f) * driftSmoothGain + driftSmoothPole * driftState;
-    const float s = 1.0f - (float) driftState;
-
-   #if OSTREL_FAST_MATH_SSE2
-    // Both channels in one register.
-    const __m128 saturated = ostrel::fastmath::erf (_mm_mul_ps (_mm_set1_ps (s), _mm_setr_ps (m0[w], m1[w], 0.0f, 0.0f)));
-    m0[w] = _mm_cvtss_f32 (saturated);
-    m1[w] = _mm_cvtss_f32 (_mm_shuffle_ps (saturated, saturated, _MM_SHUFFLE (1, 1, 1, 1)));
-   #else
-    m0[w] = ostrel::fastmath::erf (s * m0[w]);
-    m1[w] = ostrel::fastmath::erf (s * m1[w]);
-   #endif
-
-    m0[w] = dcFilter.processSampleRamped (m0[w], 0);
-    m1[w] = dcFilter.processSampleRamped (m1[w], 1);
-
-    m0[w] = toneFilter.processSampleRamped (m0[w], 0);
-    m1[w] = toneFilter.processSampleRamped (m1[w], 1);
-
-    const float m = timeModulator.tick (ostrel::WavetableLfo::sine);
-    float d = (float) (((double) m + (double) timeSeconds) * sampleRate);
-
-    if (restartSmoothing)
+    for (int n = 0; n < count; ++n)
     {
-        restartSmoothing = false;
-        smoothedDelay = d;
+        // ">=" rather than "==": after a preparation at a lower rate the kept index
+        // may lie beyond the shorter memory.
+        if (++writeIndex >= length)
+            writeIndex = 0;
+
+        writeAt[n] = writeIndex;
+
+        const float r = driftModulator.tick (ostrel::WavetableLfo::random);
+        driftState = (double) (r * 0.5f) * driftSmoothGain + driftSmoothPole * driftState;
+        drift[n] = 1.0f - (float) driftState;
+
+        const float m = timeModulator.tick (ostrel::WavetableLfo::sine);
+        float d = (float) (((double) m + (double) timeSeconds) * sampleRate);
+
+        if (restartSmoothing)
+        {
+            restartSmoothing = false;
+            smoothedDelay = d;
+        }
+        else
+        {
+            smoothedDelay = delaySmoothPole * smoothedDelay + (double) d * delaySmoothGain;
+            d = (float) smoothedDelay;
+        }
+
+        delay[n] = (float) juce::jlimit (1.0, maxDelay, (double) d);
+
+        // The read of sample n must find only what was written before this chunk.
+        readsOnlyOlderSamples = readsOnlyOlderSamples && delay[n] >= (float) (n + 2);
+    }
+
+    float inL[chunkLength], inR[chunkLength], yL[chunkLength], yR[chunkLength];
+
+    auto read = [&] (int n)
+    {
+        readPosition = (double) writeAt[n] - (double) delay[n];
+
+        while (readPosition < 0.0)
+            readPosition += (double) length;
+
+        const int i = (int) readPosition;
+        const int j = i + 1 == length ? 0 : i + 1;
+        const double f = readPosition - (double) i;
+        const double e = (double) enable[n];
+        yL[n] = (float) (((double) m0[i] + ((double) m0[j] - (double) m0[i]) * f) * e);
+        yR[n] = (float) (((double) m1[i] + ((double) m1[j] - (double) m1[i]) * f) * e);
+    };
+
+    auto writeBack = [&] (int n)
+    {
+        const int w = writeAt[n];
+        const float l = dcFilter.processSampleRamped (inL[n], 0);
+        const float r = dcFilter.processSampleRamped (inR[n], 1);
+        m0[w] = toneFilter.processSampleRamped (l, 0);
+        m1[w] = toneFilter.processSampleRamped (r, 1);
+    };
+
+    if (readsOnlyOlderSamples)
+    {
+        // Every delay here is longer than the chunk, so the chunk's reads come before
+        // its writes and each stage runs over the whole chunk: the saturation four
+        // samples at a time, the filters' recursions in loops of their own.
+        for (int n = 0; n < count; ++n)
+            read (n);
+
+        // The feedback filter's output of sample n enters the loop at sample n + 1.
+        float filteredL[chunkLength], filteredR[chunkLength];
+        std::copy (yL, yL + count, filteredL);
+        std::copy (yR, yR + count, filteredR);
+        feedbackFilter.processBlock (filteredL, filteredR, count);
+
+        for (int n = 0; n < count; ++n)
+        {
+            inL[n] = feedbackGain[n] * feedbackLeft + left[n];
+            inR[n] = feedbackGain[n] * feedbackRight + right[n];
+            feedbackLeft = filteredL[n];
+            feedbackRight = filteredR[n];
+        }
+
+        saturate (inL, drift, count);
+        saturate (inR, drift, count);
+        ostrel::StateVariableFilter::processInSeries (dcFilter, toneFilter, inL, inR, count);
+
+        for (int n = 0; n < count; ++n)
+        {
+            m0[writeAt[n]] = inL[n];
+            m1[writeAt[n]] = inR[n];
+        }
     }
     else
     {
-        smoothedDelay = delaySmoothPole * smoothedDelay + (double) d * delaySmoothGain;
-        d = (float) smoothedDelay;
+        // A delay shorter than the chunk may read this very sample: one at a time, in
+        // the order of the loop (write, then read).
+        for (int n = 0; n < count; ++n)
+        {
+            inL[n] = feedbackGain[n] * feedbackLeft + left[n];
+            inR[n] = feedbackGain[n] * feedbackRight + right[n];
+            saturate (inL + n, drift + n, 1);
+            saturate (inR + n, drift + n, 1);
+            writeBack (n);
+            read (n);
+            feedbackLeft = feedbackFilter.processSampleRamped (yL[n], 0);
+            feedbackRight = feedbackFilter.processSampleRamped (yR[n], 1);
+        }
     }
 
-    d = (float) juce::jlimit (1.0, maxDelay, (double) d);
+    for (int n = 0; n < count; ++n)
+    {
+        left[n] = yL[n] * volume[n];
+        right[n] = yR[n] * volume[n];
+    }
+}
 
-    readPosition = (double) w - (double) d;
+void EchoLine::fillFromRamp (ostrel::LinearRamp& ramp, float* values, int count) noexcept
+{
+    ramp.takePendingTarget();
 
-    while (readPosition < 0.0)
-        readPosition += (double) length;
+    if (! ramp.isSmoothing())
+    {
+        std::fill (values, values + count, ramp.getTargetValue());
+        return;
+    }
 
-    const int i = (int) readPosition;
-    const int j = i + 1 == length ? 0 : i + 1;
-    const double f = readPosition - (double) i;
+    for (int n = 0; n < count; ++n)
+        values[n] = ramp.getNextValue();
+}
 
-    const double e = (double) enableRamp.getNextValue();
-    const float yL = (float) (((double) m0[i] + ((double) m0[j] - (double) m0[i]) * f) * e);
-    const float yR = (float) (((double) m1[i] + ((double) m1[j] - (double) m1[i]) * f) * e);
+void EchoLine::saturate (float* x, const float* drift, int count) noexcept
+{
+    int n = 0;
 
-    feedbackLeft = feedbackFilter.processSampleRamped (yL, 0);
-    feedbackRight = feedbackFilter.processSampleRamped (yR, 1);
+   #if OSTREL_FAST_MATH_SSE2
+    for (; n + 4 <= count; n += 4)
+        _mm_storeu_ps (x + n, ostrel::fastmath::erf (_mm_mul_ps (_mm_loadu_ps (drift + n), _mm_loadu_ps (x + n))));
+   #endif
 
-    const float v = volumeRamp.getNextValue();
-    left = yL * v;
-    right = yR * v;
+    for (; n < count; ++n)
+        x[n] = ostrel::fastmath::erf (drift[n] * x[n]);
 }

@@ -59,6 +59,18 @@ public:
     static float toneCutoffFor (float seconds) noexcept;
 
 private:
+    /** Samples taken together: the drift, ramps and delays first, then, when every
+        delay is longer than the chunk, each stage over the whole chunk. */
+    static constexpr int chunkLength = 32;
+
+    void processChunk (float* left, float* right, int count) noexcept;
+
+    /** The ramp's next count values. */
+    static void fillFromRamp (ostrel::LinearRamp& ramp, float* values, int count) noexcept;
+
+    /** x = erf (drift x), the loop's saturation. */
+    static void saturate (float* x, const float* drift, int count) noexcept;
+
     juce::AudioBuffer<float> buffer;
     double maxDelay = 10.0;
     double sampleRate = 44100.0;

@@ -42,7 +42,7 @@ int log2Of (int powerOfTwo) noexcept
 // per bin. Only the ratios between heads matter, and the choice moves only for a
 // clear gain, so the figures need not be exact.
 constexpr double fftWork = 5.0;
-constexpr double macWork = 8.0;
+constexpr double macWork = 3.0;
 
 // A move is made only when the candidate costs at most this share of the active head.
 constexpr double headMoveGain = 0.75;

@@ -328,6 +328,16 @@ void Playback::renderSample (float& left, float& right) noexcept
 
 void Playback::renderAdd (float* left, float* right, int numSamples) noexcept
 {
+    // A player whose gain stands at 0 adds nothing and keeps its place (renderSample
+    // returns before moving); one look at the loader serves the whole block.
+    gainRamp.takePendingTarget();
+
+    if (numSamples > 0 && ! gainRamp.isSmoothing() && ! (gainRamp.getTargetValue() > 0.0f))
+    {
+        updateLoaderState();
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
         renderSample (left[i], right[i]);
 }

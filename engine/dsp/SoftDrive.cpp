@@ -14,13 +14,4 @@ void SoftDrive::prepare (double sampleRate, double)
     drive.reset (sampleRate, 0.01);
 }
 
-void SoftDrive::processSample (float& left, float& right) noexcept
-{
-    const float t = threshold.getNextValue();
-    const float g = drive.getNextValue();
-
-    left = softKnee (g * left, t);
-    right = softKnee (g * right, t);
-}
-
 } // namespace ostrel

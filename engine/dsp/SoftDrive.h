@@ -20,7 +20,22 @@ public:
     /** Re-times both ramps to 10 ms; the block size is not needed. */
     void prepare (double sampleRate, double maximumBlockSize) override;
 
-    void processSample (float& left, float& right) noexcept override;
+    void processSample (float& left, float& right) noexcept override
+    {
+        const float t = threshold.getNextValue();
+        const float g = drive.getNextValue();
+
+        left = softKnee (g * left, t);
+        right = softKnee (g * right, t);
+    }
+
+    /** The base's block loop, with the step called directly instead of through the
+        table of virtual functions: the same pairs in the same order. */
+    void processBlock (float* left, float* right, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            SoftDrive::processSample (left[i], right[i]);
+    }
 
     /** x above t (0 < t < 1) rises to t + (1 - t) / 2 at x = 1 and folds back towards t;
         everything at or below t, and anything that is not a number, passes unchanged. */

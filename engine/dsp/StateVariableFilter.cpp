@@ -51,6 +51,7 @@ void StateVariableFilter::updateCoefficients() noexcept
     g = std::tan (w * T * 0.5f) * (2.0f / T) * T * 0.5f;
     k = gain;
     R = 1.0f / (2.0f * q);
+    updateStepFactors();
 }
 
 void StateVariableFilter::reset() noexcept
@@ -58,6 +59,7 @@ void StateVariableFilter::reset() noexcept
     g = 1.0f;
     R = 1.0f;
     k = 0.0f;
+    updateStepFactors();
     s1[0] = s1[1] = s2[0] = s2[1] = 0.0f;
 
     for (auto* ramp : { &cutoffRamp, &resonanceRamp, &gainRamp })
@@ -91,12 +93,108 @@ void StateVariableFilter::processBlock (float* left, float* right, int numSample
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        if (isGliding())
-            advanceRamps();
+        // Nothing in the loop starts a glide, so once the ramps stand they stay.
+        if (! isGliding())
+        {
+            processStanding (left + i, right + i, numSamples - i);
+            return;
+        }
 
+        advanceRamps();
         left[i] = processSample (left[i], 0);
         right[i] = processSample (right[i], 1);
     }
+}
+
+/** A standing filter's step on local copies of its coefficients and states: the
+    compiler cannot keep members in registers while a loop stores through float
+    pointers. The arithmetic is processSample()'s. */
+struct StateVariableFilter::Standing
+{
+    explicit Standing (const StateVariableFilter& f) noexcept
+        : d (f.damping), h (f.normaliser), c (f.g), twoR (2.0f * f.R), bellGain (f.k), mode (f.mode),
+          z1 { f.s1[0], f.s1[1] }, z2 { f.s2[0], f.s2[1] }
+    {
+    }
+
+    void storeInto (StateVariableFilter& f) const noexcept
+    {
+        f.s1[0] = z1[0];
+        f.s1[1] = z1[1];
+        f.s2[0] = z2[0];
+        f.s2[1] = z2[1];
+    }
+
+    float step (float x, int channel) noexcept
+    {
+        float& s = z1[channel];
+        float& t = z2[channel];
+        const float hp = (x - d * s - t) * h;
+        const float a = c * hp;
+        const float bp = a + s;
+        s = bp + a;
+        const float b = c * bp;
+        const float lp = b + t;
+        t = lp + b;
+
+        switch (mode)
+        {
+            case lowPass:             return lp;
+            case bandPass:            return bp;
+            case highPass:            return hp;
+            case normalisedBandPass:  return twoR * bp;
+            case bell:                return x + bellGain * twoR * bp;
+            case notch:               return x - twoR * bp;
+            case allPass:             return x - 2.0f * twoR * bp;
+            case peak:                return lp - hp;
+            default:                  return 0.0f;
+        }
+    }
+
+    const float d, h, c, twoR, bellGain;
+    const int mode;
+    float z1[2], z2[2];
+};
+
+void StateVariableFilter::processStanding (float* left, float* right, int numSamples) noexcept
+{
+    Standing f (*this);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = f.step (left[i], 0);
+        right[i] = f.step (right[i], 1);
+    }
+
+    f.storeInto (*this);
+}
+
+void StateVariableFilter::processInSeries (StateVariableFilter& first, StateVariableFilter& second,
+                                           float* left, float* right, int numSamples) noexcept
+{
+    int i = 0;
+
+    for (; i < numSamples && (first.isGliding() || second.isGliding()); ++i)
+    {
+        const float l = first.processSampleRamped (left[i], 0);
+        const float r = first.processSampleRamped (right[i], 1);
+        left[i] = second.processSampleRamped (l, 0);
+        right[i] = second.processSampleRamped (r, 1);
+    }
+
+    // Both standing: one loop, so that the two recursions overlap.
+    Standing a (first), b (second);
+
+    for (; i < numSamples; ++i)
+    {
+        const float l = a.step (left[i], 0);
+        const float r = a.step (right[i], 1);
+        left[i] = b.step (l, 0);
+        right[i] = b.step (r, 1);
+    }
+
+    a.storeInto (first);
+    b.storeInto (second);
 }
 
 void addStereo (juce::AudioBuffer<float>& destination, juce::AudioBuffer<float>& source, int numSamples) noexcept

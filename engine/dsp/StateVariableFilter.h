@@ -58,7 +58,7 @@ public:
         float& z1 = s1[channel];
         float& z2 = s2[channel];
 
-        const float hp = (x - (2.0f * R + g) * z1 - z2) / (2.0f * R * g + 1.0f + g * g);
+        const float hp = (x - damping * z1 - z2) * normaliser;
         const float a = g * hp;
         const float bp = a + z1;
         z1 = bp + a;
@@ -89,8 +89,16 @@ public:
         return processSample (x, channel);
     }
 
-    /** Filters a stereo pair in place, advancing the ramps once per sample. */
+    /** Filters a stereo pair in place, advancing the ramps once per sample: the same as
+        processSampleRamped() for channel 0 and then 1 on every pair. Once the ramps
+        stand, the rest of the block runs with the coefficients and states held in
+        registers. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
+
+    /** first, then second, on a stereo pair in place: the same as processSampleRamped()
+        of first for channels 0 and 1, then of second, on every pair. */
+    static void processInSeries (StateVariableFilter& first, StateVariableFilter& second,
+                                 float* left, float* right, int numSamples) noexcept;
 
     float getCutoff() const noexcept                { return cutoff; }
     float getCutoffTarget() const noexcept          { return cutoffRamp.getTargetValue(); }
@@ -100,7 +108,10 @@ public:
 
 private:
     void advanceRamps() noexcept;
+    void processStanding (float* left, float* right, int numSamples) noexcept;
+    struct Standing;
     float qForResonance (float r) const noexcept    { return (float) (1.0 / ((1.0 - (double) r) * 2.0)); }
+    void updateStepFactors() noexcept               { damping = 2.0f * R + g; normaliser = 1.0f / (2.0f * R * g + 1.0f + g * g); }
 
     int mode = lowPass;
     float cutoff = 1000.0f;
@@ -111,6 +122,10 @@ private:
     float g = 1.0f;
     float R = 1.0f;
     float k = 0.0f;
+    // Taken from g and R whenever they change, so that a step multiplies instead of
+    // dividing: 2R + g, and 1 / (2Rg + 1 + g^2).
+    float damping = 3.0f;
+    float normaliser = 0.25f;
     float s1[2] {};
     float s2[2] {};
     LinearRamp cutoffRamp, resonanceRamp, gainRamp;

@@ -110,46 +110,4 @@ void WavetableLfo::setRandomSeed (juce::int64 seed) noexcept
     buildTable (random);
 }
 
-float WavetableLfo::tick (int type) noexcept
-{
-    if (restartCountdown == 0)
-    {
-        phase = (float) startPhase;
-        restartCountdown = -1;
-    }
-    else if (restartCountdown > 0)
-    {
-        --restartCountdown;
-    }
-
-    if (phase >= (float) tableSize)
-    {
-        phase -= (float) tableSize;
-
-        if (type == random)
-            buildTable (random);
-    }
-
-    const int i = (int) phase;
-    const float f = phase - (float) i;
-    phase += increment;
-
-    float raw = value;
-
-    if (type == sine)
-    {
-        const float* t = table (sine);
-        raw = (1.0f - f) * t[i] + f * t[i + 1];
-    }
-    else if (type == random)
-    {
-        raw = table (random)[i];
-    }
-
-    smoothState = smoothPole * smoothState + smoothGain * (double) raw;
-    value = ((float) smoothState + 1.0f) * 0.5f;
-    value *= depthRamp.getNextValue();
-    return value;
-}
-
 } // namespace ostrel

@@ -51,8 +51,49 @@ public:
 
     /** Advances one sample and returns the output, 0..depth. The tick reads the
         sine and random tables; for any other type it holds its last output.
-        The phase wraps once per tick, so the rate must stay below the sample rate. */
-    float tick (int type) noexcept;
+        The phase wraps once per tick, so the rate must stay below the sample rate.
+        Inline: the echo lines tick two of these for every sample pair. */
+    float tick (int type) noexcept
+    {
+        if (restartCountdown == 0)
+        {
+            phase = (float) startPhase;
+            restartCountdown = -1;
+        }
+        else if (restartCountdown > 0)
+        {
+            --restartCountdown;
+        }
+
+        if (phase >= (float) tableSize)
+        {
+            phase -= (float) tableSize;
+
+            if (type == random)
+                buildTable (random);
+        }
+
+        const int i = (int) phase;
+        const float f = phase - (float) i;
+        phase += increment;
+
+        float raw = value;
+
+        if (type == sine)
+        {
+            const float* t = table (sine);
+            raw = (1.0f - f) * t[i] + f * t[i + 1];
+        }
+        else if (type == random)
+        {
+            raw = table (random)[i];
+        }
+
+        smoothState = smoothPole * smoothState + smoothGain * (double) raw;
+        value = ((float) smoothState + 1.0f) * 0.5f;
+        value *= depthRamp.getNextValue();
+        return value;
+    }
 
 private:
     float* table (int type) noexcept                { return tables + (type == constant ? 5 : type) * (tableSize + 1); }

@@ -361,11 +361,12 @@ TEST (Artwork, IconsParseAndAreDrawnInBlackOnly)
 
 TEST (Artwork, GeneratorReproducesTheEmbeddedFiles)
 {
-   #if JUCE_WINDOWS
+   #ifndef QUENDAL_MAKE_ARTWORK
     // The committed files are drawn by the Linux build, whose text comes from FreeType
-    // and Debian's fonts; Windows renders glyphs its own way and has no such folder.
+    // and Debian's fonts; a Windows build renders glyphs its own way and has no such
+    // folder, so it builds no generator.
     GTEST_SKIP() << "the artwork is generated on Linux";
-   #endif
+   #else
 
     const TemporaryFolder output;
     juce::ChildProcess generator;
@@ -404,4 +405,5 @@ TEST (Artwork, GeneratorReproducesTheEmbeddedFiles)
         const auto text = ostrel::artwork::iconSvg ((ostrel::artwork::Icon) i).toStdString();
         compare (ArtworkFiles::icons[(size_t) i], { text.data(), text.size() });
     }
+   #endif
 }

@@ -127,8 +127,11 @@ TEST (OstrelLookAndFeelFonts, EmbedsDebiansOpenSansRegularAndBoldByteForByte)
     EXPECT_EQ (bold, juce::MemoryBlock (QuendalBinary::OpenSansBold_ttf, (size_t) QuendalBinary::OpenSansBold_ttfSize));
 
     EXPECT_EQ (OstrelLookAndFeel::getRegularTypeface()->getName(), "Open Sans");
+   #if ! JUCE_WINDOWS
+    // JUCE's Windows typefaces made from memory carry no style name.
     EXPECT_EQ (OstrelLookAndFeel::getRegularTypeface()->getStyle(), "Regular");
     EXPECT_EQ (OstrelLookAndFeel::getBoldTypeface()->getStyle(), "Bold");
+   #endif
     EXPECT_EQ (OstrelLookAndFeel::getRegularTypeface(), OstrelLookAndFeel::getRegularTypeface());
 }
 

@@ -2,6 +2,7 @@
 #include "support/RecordingPlatformServices.h"
 #include "support/TestDataRoot.h"
 #include "ui/panels/ComboboxSubmenu.h"
+#include "support/WineSkip.h"
 
 namespace
 {
@@ -204,6 +205,8 @@ TEST_F (ComboboxSubmenuTest, SelectingAMissingFileShowsItsNameAndKeepsTheCurrent
 
 TEST_F (ComboboxSubmenuTest, FolderLinksLeadingBackUpTheTreeEndTheListing)
 {
+    QUENDAL_SKIP_UNDER_WINE ("Wine 8 makes no symbolic links");
+
     addPreset ("top.kvp");
     addPreset ("Sub/inner.kvp");
     addPreset ("Other/o.kvp");

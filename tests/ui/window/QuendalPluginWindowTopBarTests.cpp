@@ -7,6 +7,7 @@
 #include "ui/widgets/OstrelKnob.h"
 #include "ui/window/QuendalPresetActions.h"
 #include "core/settings/SettingsKeys.h"
+#include "support/WineSkip.h"
 
 namespace
 {
@@ -146,6 +147,8 @@ TEST_F (TopBar, DeleteRemovesThePresetItAskedAboutEvenWhenTheBrowserMovedOn)
 
 TEST_F (TopBar, DeleteLeavesLinkedFilesAloneAndDoesNothingOnceTheWindowIsGone)
 {
+    QUENDAL_SKIP_UNDER_WINE ("Wine 8 makes no symbolic links");
+
     const auto outside = root.getFolder().getChildFile ("Elsewhere/Theirs.kvp");
     ASSERT_EQ (processor->savePresetFile (outside), juce::String());
     ASSERT_TRUE (outside.createSymbolicLink (presets().getChildFile ("Link.kvp"), true));

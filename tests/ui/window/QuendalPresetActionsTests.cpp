@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "support/TestDataRoot.h"
 #include "ui/window/QuendalPresetActions.h"
+#include "support/WineSkip.h"
 
 namespace
 {
@@ -60,6 +61,8 @@ TEST_F (PresetActionsTest, ANameTypedWithoutTheExtensionGetsItAppended)
 
 TEST_F (PresetActionsTest, DeleteTakesOnlyARegularPresetFileReallyInsideTheFolder)
 {
+    QUENDAL_SKIP_UNDER_WINE ("Wine 8 makes no symbolic links");
+
     const auto own = make (presets, "Sub/Lead.kvp");
     const auto foreign = make (outside, "Pad.kvp");
     make (outside, "Linked/Deep.kvp");

@@ -237,6 +237,8 @@ TEST_F (ComboboxSubmenuTest, ADeferredRebuildWaitsASecondWithNoPresetCurrent)
 
 TEST_F (ComboboxSubmenuTest, TheMenuPicksAPresetAndOpensThePresetsFolder)
 {
+    QUENDAL_SKIP_UNDER_WINE ("Wine's null graphics driver has no DXGI, which JUCE's vertical-blank dispatcher needs");
+
     testing_support::ScopedPlatformServices services;
     MenuInParent lookAndFeel;
     juce::Component parent;

@@ -3,6 +3,7 @@
 
 #include "ui/look/OstrelLookAndFeel.h"
 #include "ui/panels/LFOBoxComponent.h"
+#include "support/WineSkip.h"
 
 using namespace panel_tests;
 using testing_support::UiTest;
@@ -149,6 +150,8 @@ TEST_F (LFOBoxTest, TheWheelStepsThroughTheShapesAndStopsAtTheEnds)
 
 TEST_F (LFOBoxTest, AClickWithoutMovementOpensTheShapeMenuOnRelease)
 {
+    QUENDAL_SKIP_UNDER_WINE ("Wine's null graphics driver has no DXGI, which JUCE's vertical-blank dispatcher needs");
+
     box.setShape (2);
     mouseDown (parent, at (60, 30));
     runMessageLoop (20);
@@ -199,6 +202,8 @@ TEST_F (LFOBoxTest, ADragOpensNoMenu)
 
 TEST_F (LFOBoxTest, TheLockMenuLocksAndReportsToTheWindow)
 {
+    QUENDAL_SKIP_UNDER_WINE ("Wine's null graphics driver has no DXGI, which JUCE's vertical-blank dispatcher needs");
+
     struct Case { const char* item; bool lockedAfter; const char* message; };
     const Case cases[] = {
         { "Parameter Lock/Lock",       true,  "LockParameterUpdate" },

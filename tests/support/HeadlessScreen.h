@@ -9,6 +9,13 @@
 namespace testing_support
 {
 
+/** True once ensureScreen had to put the stand-in in: no real screen in this process. */
+inline bool& usingStandInScreen()
+{
+    static bool standIn = false;
+    return standIn;
+}
+
 inline void ensureScreen()
 {
     constexpr int standInWidth = 3840, standInHeight = 2160;
@@ -22,6 +29,7 @@ inline void ensureScreen()
         screen.scale = 1.0;
         screen.dpi = 96.0;
         displays.displays.add (screen);
+        usingStandInScreen() = true;
     }
 }
 

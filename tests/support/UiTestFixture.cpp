@@ -306,6 +306,18 @@ void UiTest::dismissMenus()
     runMessageLoop (menuCallbackTimeMs);
 }
 
+void OnScreenUiTest::SetUp()
+{
+    UiTest::SetUp();
+
+    if (usingStandInScreen())
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("QUENDAL_REQUIRE_DISPLAY", {}).isNotEmpty())
+            FAIL() << "no display although QUENDAL_REQUIRE_DISPLAY is set";
+        GTEST_SKIP() << "needs a display: scripts/test.sh runs it under Xvfb";
+    }
+}
+
 void UiTest::TearDown()
 {
     if (openMenu() != nullptr)

@@ -17,13 +17,15 @@ namespace ostrel
 
     Text always comes out in the embedded faces. JUCE resolves a font that names no
     typeface of its own (the default sans-serif, or a name like "OstrelKnob") through
-    the process's default look-and-feel only, so while any instance lives one of them
-    is JUCE's default: a font built on the default typeface never falls back to a
-    system font that a user's machine may not have.
+    the process's default look-and-feel only, so once an editor is made
+    (makeDefaultForFonts), one live instance is JUCE's default until the last one goes:
+    a font built on the default typeface never falls back to a system font that a
+    user's machine may not have.
 
-    Threads: construct, use and destroy on the message thread (as every editor
-    component does). The typefaces are process-wide, created once under a thread-safe
-    initialisation, and may be fetched from any thread.
+    Threads: drawing, fonts and makeDefaultForFonts on the message thread. Made and
+    destroyed with its processor, on whatever thread the host uses for that. The
+    typefaces are process-wide, created once under a thread-safe initialisation, and
+    may be fetched from any thread.
 */
 class OstrelLookAndFeel : public juce::LookAndFeel_V4
 {
@@ -38,6 +40,13 @@ public:
     float menuOpacity = 1.0f;
     /** Vertical offset of a ticked item's dot. */
     float tickOffsetY = 0.0f;
+
+    /** Makes this instance JUCE's default look-and-feel unless one of ours already is;
+        when it goes, another live instance (or the earlier default) takes over. Called
+        by the processor's editor factory, before any text is drawn: JUCE's desktop,
+        which keeps the default, opens the display, so a processor alone never does.
+        Message thread. */
+    void makeDefaultForFonts();
 
     static juce::Typeface::Ptr getRegularTypeface();
     static juce::Typeface::Ptr getBoldTypeface();

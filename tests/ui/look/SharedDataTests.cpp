@@ -228,13 +228,21 @@ TEST_F (SharedDataPasses, EveryRequestGetsItsOwnCompletionOnTheWorker)
     std::atomic<int> first { 0 }, second { 0 };
     std::atomic<bool> onMessageThread { false };
 
-    store->setImageAdjustments (0.1f, 0.0f, [&] { ++first; onMessageThread = onMessageThread || juce::Thread::getCurrentThreadId() == messageThread; });
+    juce::String workerName;
+
+    store->setImageAdjustments (0.1f, 0.0f, [&]
+    {
+        ++first;
+        onMessageThread = onMessageThread || juce::Thread::getCurrentThreadId() == messageThread;
+        workerName = juce::Thread::getCurrentThread()->getThreadName();
+    });
     store->setImageAdjustments (0.2f, 0.0f, [&] { ++second; onMessageThread = onMessageThread || juce::Thread::getCurrentThreadId() == messageThread; });
     waitForWorker();
 
     EXPECT_EQ (first.load(), 1);
     EXPECT_EQ (second.load(), 1);
     EXPECT_FALSE (onMessageThread.load());
+    EXPECT_EQ (workerName, "QuendalGraphicUpdate");
 }
 
 TEST_F (SharedDataPasses, ASecondRequestDuringAPassIsAppliedAfterItWithTheLaterValues)

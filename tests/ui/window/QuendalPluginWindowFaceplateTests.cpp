@@ -160,3 +160,23 @@ TEST_F (Faceplate, ARebuildAfterABrightnessChangeKeepsValuesAndPanel)
     EXPECT_EQ (window->knobList.size(), 15);
     EXPECT_NE (pixel (knobPicture(), 25, 25), before) << "the knob shows the darker strip";
 }
+
+TEST_F (Faceplate, ASwitchedOffLineDarkensItsHalfOfTheLowerPanelCaptionsIncluded)
+{
+    processor->panel = true;
+    openEditor();
+    const auto comb = window->knob (KnobSlot::echoBCombFilter).getBounds().getCentre();
+    const auto caption = juce::Point<int> (777, 311);   // inside echo B's "COMB"
+    const auto before = render (*window);
+
+    set (Index::echoBEnable, 0.0f);
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return ! window->disabledOverlays[1].on; }));
+    runMessageLoop (20);
+    const auto after = render (*window);
+
+    for (auto p : { comb, caption })
+        EXPECT_LT (pixel (after, p.x, p.y).getBrightness(), pixel (before, p.x, p.y).getBrightness() * 0.8f) << p.toString();
+
+    const auto lineA = window->knob (KnobSlot::echoACombFilter).getBounds().getCentre();
+    EXPECT_EQ (pixel (after, lineA.x, lineA.y), pixel (before, lineA.x, lineA.y)) << "line A stays lit";
+}

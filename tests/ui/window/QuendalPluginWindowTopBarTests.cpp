@@ -2,6 +2,7 @@
 #include "ui/panels/NotificationWindow.h"
 #include "ui/panels/NotificationList.h"
 #include "ui/panels/OstrelTopNotificationAmount.h"
+#include "ui/widgets/OstrelBox.h"
 #include "ui/widgets/OstrelButton.h"
 #include "ui/widgets/OstrelKnob.h"
 #include "ui/window/QuendalPresetActions.h"
@@ -37,14 +38,28 @@ TEST_F (TopBar, ASavedPresetIsListedShownAndLoadsBackIntoEveryWidgetAtOnce)
     EXPECT_EQ (processor->currentPreset, lead.getFullPathName());
     EXPECT_EQ (browser().getCurrentPresetPath(), lead.getFullPathName());
 
-    // Chosen in the browser with the poll stopped: the widgets follow the load itself.
-    set (Index::mix, 0.9f);
+    // Everything else moves away; then the preset is chosen in the browser with the poll
+    // stopped: every widget follows the load itself.
     window->stopTimer (QuendalPluginWindow::pollTimer);
+    set (Index::mix, 0.9f);
+    set (Index::drive, 0.6f);
+    set (Index::model, 2.0f / 9.0f);
+    set (Index::coilMode, 4.0f / 9.0f);
+    set (Index::softClip, 0.0f);
+    set (Index::echoANoiseEnv, 1.0f);
     browser().menuItemChosen (browser().getPresetPaths().indexOf (lead.getFullPathName()) + 1);
     deliver();
 
     EXPECT_NEAR (value (Index::mix), 0.3f, 1.0e-4f);
-    EXPECT_NEAR (window->knob (QuendalPluginWindow::KnobSlot::mix).getValue(), value (Index::mix), 1.0e-4);
+
+    for (auto* knob : window->knobList)
+        EXPECT_NEAR (knob->getValue(), knob->getParameter()->getValue(), 1.0e-4) << knob->getParameter()->getName (50);
+
+    for (auto* button : window->buttonList)
+        EXPECT_EQ (button->getToggleState(), button->getParameter()->getValue() >= 0.5f) << button->getParameter()->getName (50);
+
+    for (auto* box : window->boxList)
+        EXPECT_EQ (box->getSelectedId(), juce::roundToInt (box->getParameter()->getValue() * 9.0f) + 1);
 }
 
 TEST_F (TopBar, SaveOffersToOverwriteTheCurrentPreset)
@@ -284,4 +299,41 @@ TEST_F (TopBar, TheButtonsKeepTheirPicturesWhileTheBackgroundFollowsTheBrightnes
     runMessageLoop (50);
 
     EXPECT_EQ (buttonPixel(), button);
+}
+
+TEST_F (TopBar, EachButtonClickReachesItsAction)
+{
+    savePreset ("a.kvp", 0.1f, 0.0f);
+    savePreset ("b.kvp", 0.2f, 0.0f);
+    openEditor();
+    const auto centreOf = [] (juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); };
+
+    click (*window->previousButton, centreOf (*window->previousButton));
+    runMessageLoop (150);
+    EXPECT_EQ (browser().getText(), "b");
+
+    click (*window->nextButton, centreOf (*window->nextButton));
+    runMessageLoop (150);
+    EXPECT_EQ (browser().getText(), "a");
+
+    click (*window->saveButton, centreOf (*window->saveButton));
+    runMessageLoop (150);
+    ASSERT_EQ (services->dialogsOfKind (Dialog::Kind::saveFile).size(), 1u);
+    EXPECT_EQ (services->dialogs.back().suggested, presets().getChildFile ("a.kvp"));
+    services->chooseFile ({});
+
+    click (*window->deleteButton, centreOf (*window->deleteButton));
+    runMessageLoop (150);
+    ASSERT_EQ (services->dialogsOfKind (Dialog::Kind::question).size(), 1u);
+    EXPECT_EQ (services->dialogs.back().message, "Are you sure you want to delete a?");
+    services->answerLastQuestion (false);
+
+    click (*window->logoButton, { 60.0f, 20.0f });
+    EXPECT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; }));
+
+    // The titles the host's accessibility reads.
+    EXPECT_EQ (window->previousButton->getTitle(), "Prev Preset");
+    EXPECT_EQ (window->presetBox->getTitle(), "Preset Box");
+    EXPECT_EQ (window->notificationsButton->getTitle(), "Notifications");
+    EXPECT_TRUE (window->notificationsButton->getClickingTogglesState());
 }

@@ -224,7 +224,7 @@ TEST (Artwork, KnobPointersTurnEvenlyFromMinimumToMaximum)
 {
     constexpr double sweep = 270.0, tolerance = 2.0;
 
-    for (const auto [picture, strip] : { std::pair { Picture::largeKnobStrip, layout::Strip::large },
+    for (const auto& [picture, strip] : { std::pair { Picture::largeKnobStrip, layout::Strip::large },
                                          std::pair { Picture::mediumKnobStrip, layout::Strip::medium },
                                          std::pair { Picture::smallKnobStrip, layout::Strip::small } })
     {
@@ -371,7 +371,8 @@ TEST (Artwork, GeneratorReproducesTheEmbeddedFiles)
     juce::ChildProcess generator;
     ASSERT_TRUE (generator.start (juce::StringArray { QUENDAL_MAKE_ARTWORK, output.folder.getFullPathName() }));
 
-    const auto finished = generator.waitForProcessToFinish (60000);
+    // A few seconds here; sanitizer builds draw many times slower.
+    const auto finished = generator.waitForProcessToFinish (180000);
 
     if (! finished)
         generator.kill();

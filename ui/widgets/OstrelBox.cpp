@@ -276,6 +276,17 @@ void OstrelBox::fadeArrows (float alpha)
 }
 
 //==============================================================================
+void OstrelBox::setLocked (bool shouldBeLocked)
+{
+    if (! lockable)
+        return;
+
+    locked = shouldBeLocked;
+    randomLocked = shouldBeLocked;
+    lockBadge.setVisible (shouldBeLocked);
+    visibilityChanged();
+}
+
 void OstrelBox::buildParameterMenu()
 {
     parameterMenu.clear();
@@ -303,15 +314,7 @@ void OstrelBox::handleParameterMenuResult (int itemId)
     }
     else if (itemId == ids.lock || itemId == ids.unlock)
     {
-        if (lockable)
-        {
-            const bool on = itemId == ids.lock;
-            locked = on;
-            randomLocked = on;
-            lockBadge.setVisible (on);
-            visibilityChanged();
-        }
-
+        setLocked (itemId == ids.lock);
         sendActionMessage (WidgetActionMessages::lockParameterUpdate);
     }
     else if (itemId == ids.lockAll)

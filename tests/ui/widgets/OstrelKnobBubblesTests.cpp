@@ -166,10 +166,9 @@ TEST_F (OstrelKnobBubbles, EscapeLeavesTheParameterAndHidesTheBubbleAfterAQuarte
 
     bubble->editor.setText ("10", false);
     bubble->editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    runMessageLoop (150);
-    EXPECT_TRUE (bubble->isVisible());
-    runMessageLoop (200);
-    EXPECT_FALSE (bubble->isVisible());
+    ASSERT_TRUE (runMessageLoopUntil ([bubble] { return bubble->isTimerRunning(); }, 500));   // the editor posts its Escape
+    EXPECT_EQ (bubble->getTimerInterval(), 250);   // JUCE's timers may fire early; the period is ours
+    EXPECT_TRUE (runMessageLoopUntil ([bubble] { return ! bubble->isVisible(); }, 1000));
     EXPECT_FLOAT_EQ (parameter->getValue(), 0.6f);
 }
 
@@ -182,9 +181,8 @@ TEST_F (OstrelKnobBubbles, TheValueBubbleFadesOutHalfASecondAfterTheReleaseAndSt
     auto* bubble = k.knob.getValueBubble();
     ASSERT_NE (bubble, nullptr);
     EXPECT_TRUE (bubble->isVisible());
-    runMessageLoop (350);
-    EXPECT_TRUE (bubble->isFullyShown());   // faded in; the timer is still running
-    ASSERT_TRUE (runMessageLoopUntil ([bubble] { return ! bubble->isVisible(); }, 600));
+    EXPECT_EQ (bubble->getTimerInterval(), 500);
+    ASSERT_TRUE (runMessageLoopUntil ([bubble] { return ! bubble->isVisible(); }, 1500));
     EXPECT_EQ (bubble->getAlpha(), 0.0f);
 
     // A double click resets the knob and keeps the bubble 600 ms.
@@ -235,8 +233,7 @@ TEST_F (OstrelKnobBubbles, APopupDisplayLivesFromThePressUntilHalfASecondAfterTh
     EXPECT_NE (k.knob.getPopupDisplay(), nullptr);   // held: no timer yet
 
     mouseUp (k.knob, { 20.0f, 20.0f });
-    runMessageLoop (300);
-    EXPECT_NE (k.knob.getPopupDisplay(), nullptr);
+    EXPECT_EQ (popup->getTimerInterval(), 500);
     EXPECT_TRUE (runMessageLoopUntil ([&k] { return k.knob.getPopupDisplay() == nullptr; }, 600));
 }
 

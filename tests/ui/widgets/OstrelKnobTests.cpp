@@ -152,12 +152,13 @@ TEST_F (OstrelKnobTest, APressOpensOrChangesWhatItsButtonsAndKeysSay)
 
         mouseDown (k.knob, { 10.0f, 10.0f }, row.mods);
         EXPECT_TRUE (k.knob.mouseHeld);
+        const bool menuOpened = openMenu() != nullptr;   // the menu's window is made at once
         runMessageLoop (20);
 
         const bool bubbleShown = k.knob.getValueBubble() != nullptr && k.knob.getValueBubble()->isVisible();
         const bool editShown = k.knob.getEditBubble() != nullptr && k.knob.getEditBubble()->isVisible();
 
-        EXPECT_EQ (openMenu() != nullptr, row.outcome == Outcome::menu);
+        EXPECT_EQ (menuOpened, row.outcome == Outcome::menu);
         EXPECT_EQ (bubbleShown, row.outcome == Outcome::turns);
         EXPECT_EQ (editShown, row.outcome == Outcome::editBubble);
 

@@ -144,14 +144,16 @@ void LFOBoxComponent::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
 
-    const juce::Rectangle<float> box (boxInset, boxInset, (float) juce::jmax (0, w - 8), (float) juce::jmax (0, h - 8));
+    const juce::Rectangle<float> box (boxInset, boxInset, juce::jmax (0.0f, (float) w - 2.0f * boxInset),
+                                      juce::jmax (0.0f, (float) h - 2.0f * boxInset));
     g.setColour (backgroundColour);
     g.fillRoundedRectangle (box, boxCorner);
     g.setColour (outlineColour);
     g.drawRoundedRectangle (box, boxCorner, 1.0f);
 
     juce::Path clip;
-    clip.addRoundedRectangle (clipInset, clipInset, (float) juce::jmax (0, w - 12), (float) juce::jmax (0, h - 12), clipCorner);
+    clip.addRoundedRectangle (clipInset, clipInset, juce::jmax (0.0f, (float) w - 2.0f * clipInset),
+                              juce::jmax (0.0f, (float) h - 2.0f * clipInset), clipCorner);
     g.reduceClipRegion (clip);
 
     juce::Path curve;

@@ -19,11 +19,6 @@ namespace
     constexpr float hoverBrightening = 0.08f;
     constexpr float hoverAlpha = 0.95f;
 
-    bool hasLink (const juce::String& link)
-    {
-        return link.isNotEmpty() && ! link.equalsIgnoreCase ("#");
-    }
-
     /** The host part of the maker's address, "www.kelvaro.com". */
     juce::String makerHost()
     {
@@ -127,7 +122,7 @@ void NotificationList::NotificationEntry::mouseExit (const juce::MouseEvent&)
 
 void NotificationList::NotificationEntry::mouseDown (const juce::MouseEvent&)
 {
-    if (hasLink (link) && isOpenableLink (link))
+    if (isOpenableLink (link))
         PlatformServices::get().openUrl (juce::URL (link));
 }
 

@@ -267,7 +267,7 @@ TEST_F (AboutWindowTest, RendersWithTheBubbleShown)
 {
     {
         Backdrop plain (about, editorWidth, editorHeight);
-        savePng (render (plain, 2.0f), "about-panel");
+        UiTest::writePng (render (plain, 2.0f), pictureFile ("about-panel"));
         plain.removeChildComponent (&about);
     }
 
@@ -275,7 +275,7 @@ TEST_F (AboutWindowTest, RendersWithTheBubbleShown)
     runMessageLoop (350);
     Backdrop backdrop (about, editorWidth, editorHeight);
     const auto image = render (backdrop, 2.0f);
-    savePng (image, "about-panel-bubble");
+    UiTest::writePng (image, pictureFile ("about-panel-bubble"));
 
     // The panel's fill at its middle, the backdrop beyond its edge.
     EXPECT_GT (pixel (image, 2 * 500, 2 * 250).getBrightness(), 0.75f);

@@ -320,7 +320,7 @@ TEST_F (LFOBoxTest, RendersTheCurveAtSeveralWidths)
     {
         box.setBounds (0, 0, c.w, c.h);
         const auto image = render (box);
-        savePng (image, "lfo-box-" + juce::String (c.w));
+        UiTest::writePng (image, pictureFile ("lfo-box-" + juce::String (c.w)));
 
         // A sine from phase 0: filled above the centre line in the first half, below in the second.
         const int y0 = juce::jmax (0, c.h - 16) / 2 + 8;

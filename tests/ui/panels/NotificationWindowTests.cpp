@@ -84,7 +84,7 @@ TEST_F (NotificationWindowTest, SizesThePanelForTheRowsItHolds)
             << pixel (image, panel.getRight() - 2, y).toDisplayString (true);
         EXPECT_LT (pixel (image, panel.getRight() + 2, y).getBrightness(), 0.3f);
         EXPECT_TRUE (window.isVisible());
-        savePng (image, "notification-window-" + juce::String (c.rows));
+        UiTest::writePng (image, pictureFile ("notification-window-" + juce::String (c.rows)));
     }
 }
 
@@ -147,6 +147,23 @@ TEST_F (NotificationWindowTest, AClickOnTheShadeClosesItAndAClickOnARowDoesNot)
         pressAt (window, c.at);
         EXPECT_EQ (window.isVisible(), c.staysOpen) << c.what;
     }
+}
+
+TEST_F (NotificationWindowTest, FadesInAndIgnoresClicksWhileStillTransparent)
+{
+    EXPECT_FALSE (window.isVisible()) << "hidden until the first showing";
+
+    window.addNotification (NotificationWindow::emptyListNotice());
+    window.showNotifications();
+    EXPECT_TRUE (window.isVisible());
+    EXPECT_EQ (window.getAlpha(), 0.0f);
+
+    pressAt (window, { 100, 100 });
+    EXPECT_TRUE (window.isVisible()) << "a click before the fade has begun closes nothing";
+
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return window.getAlpha() == 1.0f; }, 500));
+    pressAt (window, { 100, 100 });
+    EXPECT_FALSE (window.isVisible());
 }
 
 TEST_F (NotificationWindowTest, FixedNoticesOpenNothingAndShowTheFace)
@@ -321,6 +338,6 @@ TEST (OstrelTopNotificationAmount, ShowsTheCountOnlyWhenThereIsOne)
         EXPECT_FALSE (self);
         EXPECT_FALSE (children);
         if (c.count == 1)
-            savePng (badge.createComponentSnapshot (badge.getLocalBounds(), true, 8.0f), "notification-badge-1");
+            UiTest::writePng (badge.createComponentSnapshot (badge.getLocalBounds(), true, 8.0f), pictureFile ("notification-badge-1"));
     }
 }

@@ -53,13 +53,10 @@ struct Backdrop : juce::Component
     }
 };
 
-/** Writes an image to /tmp for a look by eye. */
-inline void savePng (const juce::Image& image, const juce::String& name)
+/** Where a test leaves its pictures for a look by eye. */
+inline juce::File pictureFile (const juce::String& name)
 {
-    juce::File file ("/tmp/" + name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    return juce::File ("/tmp").getChildFile (name + ".png");
 }
 
 /** Near in each channel; the snapshot's premultiplied pixels round a little. */

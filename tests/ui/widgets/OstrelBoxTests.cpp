@@ -12,16 +12,6 @@ namespace
 {
     constexpr int boxWidth = 150, boxHeight = 30;
 
-    /** JUCE passes the presses on a combo box's text label to the box, its mouse
-        listener; the harness calls only the hit component's own handlers. With the
-        label transparent to clicks the harness's events reach the box itself. */
-    void letPressesThroughTheLabel (juce::ComboBox& box)
-    {
-        for (auto* child : box.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                label->setInterceptsMouseClicks (false, false);
-    }
-
     struct BoxOnHost
     {
         explicit BoxOnHost (int items, bool arrows = true, std::initializer_list<int> disabled = {})

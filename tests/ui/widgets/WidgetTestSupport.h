@@ -76,6 +76,16 @@ struct WidgetHost : juce::Component
     ostrel::OstrelLookAndFeel lookAndFeel;
 };
 
+/** JUCE passes the presses on a combo box's text label to the box, its mouse
+    listener; the harness calls only the hit component's own handlers. With the
+    label transparent to clicks the harness's events reach the box itself. */
+inline void letPressesThroughTheLabel (juce::ComboBox& box)
+{
+    for (auto* child : box.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            label->setInterceptsMouseClicks (false, false);
+}
+
 /** Keeps every action message a widget sends. */
 struct ActionRecorder : juce::ActionListener
 {

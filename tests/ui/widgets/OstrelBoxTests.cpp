@@ -100,6 +100,21 @@ TEST_F (OstrelBoxTest, ArrowClicksStepToTheNeighbouringEnabledItemWithWrapAround
     }
 }
 
+TEST_F (OstrelBoxTest, WithClickHalvesTheLeftHalfStepsBackAndTheRightForward)
+{
+    BoxOnHost b (3, false);
+    b.box.arrowsOn = true;   // arrows without their fifths
+    b.box.arrowZones = false;
+
+    click (b.box, { boxWidth / 2.0f - 1.0f, 15.0f });
+    EXPECT_EQ (b.box.getSelectedItemIndex(), 2);
+    runMessageLoop (120);
+    click (b.box, { boxWidth / 2.0f, 15.0f });
+    EXPECT_EQ (b.box.getSelectedItemIndex(), 0);
+    runMessageLoop (20);
+    EXPECT_EQ (openMenu(), nullptr);
+}
+
 TEST_F (OstrelBoxTest, WithoutEnabledItemsTheArrowsSelectNothing)
 {
     BoxOnHost b (3, true, { 0, 1, 2 });

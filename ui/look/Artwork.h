@@ -5,9 +5,10 @@
 #include <memory>
 
 /** The one place that maps the product's embedded artwork (resources/ui/, made by
-    tools/make_artwork) to what the editor asks for. Every function only reads
-    constant embedded data, so any thread may call it; makeIcon builds a fresh
-    drawable for its caller each time.
+    tools/make_artwork) to what the editor asks for. The byte and text functions only
+    read constant embedded data, so any thread may call them (the image store decodes
+    on its worker); makeIcon builds a fresh drawable, a component, for its caller each
+    time and belongs on the message thread like the rest of the editor.
 */
 namespace ostrel::artwork
 {

@@ -371,7 +371,8 @@ TEST (Artwork, GeneratorReproducesTheEmbeddedFiles)
     juce::ChildProcess generator;
     ASSERT_TRUE (generator.start (juce::StringArray { QUENDAL_MAKE_ARTWORK, output.folder.getFullPathName() }));
 
-    const auto finished = generator.waitForProcessToFinish (60000);
+    // A few seconds here; sanitizer builds draw many times slower.
+    const auto finished = generator.waitForProcessToFinish (180000);
 
     if (! finished)
         generator.kill();

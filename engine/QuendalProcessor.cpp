@@ -4,7 +4,7 @@
 #include "../core/settings/GlobalSettings.h"
 #include "../core/state/Presets.h"
 #include "../core/state/StateXml.h"
-#include "../ui/QuendalEditor.h"
+#include "../ui/window/QuendalEditor.h"
 #include "../ui/look/SharedData.h"
 #include "../ui/look/OstrelLookAndFeel.h"
 

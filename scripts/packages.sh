@@ -8,7 +8,7 @@ quendal_packages=(
     juce-modules-source fst-dev fonts-open-sans
     libflac-dev libvorbis-dev libogg-dev libcurl4-openssl-dev
     libgtest-dev libbenchmark-dev libfftw3-dev libzita-convolver-dev
-    libx11-dev xvfb xauth
+    libx11-dev xvfb xauth openbox x11-utils
     clang libclang-rt-dev llvm
     "$@"
 )

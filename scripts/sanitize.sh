@@ -35,7 +35,8 @@ configure build/asan -DQUENDAL_SANITIZER=address -DQUENDAL_BUILD_FUZZERS=ON
 cmake --build build/asan --parallel "$jobs"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer: every test"
-ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --timeout 900
+# The on-screen tests (label "display") run in the normal build only, under Xvfb.
+ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --timeout 900 -LE display
 
 step "ThreadSanitizer: build"
 configure build/tsan -DQUENDAL_SANITIZER=thread -DQUENDAL_BUILD_FORMAT_TESTS=OFF

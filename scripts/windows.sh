@@ -279,7 +279,8 @@ echo "Windows plug-ins (only system DLLs imported): $(cd "$plugins" && ls | tr '
 
 if [ "$mode" = test ]; then
     status=0
-    ctest --test-dir "$root/cmake" --output-on-failure --parallel "$jobs" --timeout 600 || status=$?
+    # Wine has no screen of its own: the on-screen tests (label "display") are the Linux build's.
+    ctest --test-dir "$root/cmake" --output-on-failure --parallel "$jobs" --timeout 600 -LE display || status=$?
 
     # Every test that Wine keeps from running, with the reason it gave.
     awk '/^[0-9]+\/[0-9]+ Test: / { test = $3 }

@@ -624,7 +624,7 @@ Image makeBackground (const Fonts& fonts)
         g.fillAll();
     }
 
-    brush (image, image.getBounds(), 0x51e7a1, 1.6f, 1.3f);
+    brush (image, image.getBounds(), 0x51e7a1, 2.3f, 1.6f);
 
     Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) layout::artworkScale));
@@ -740,12 +740,13 @@ Image makePanelImage (const Fonts& fonts, bool controls, const Image& background
 
         drawGroove (g, 372.0f, 14.0f, 372.0f, 79.0f);
 
-        g.setFont (fonts.get (7.5f, true).withExtraKerningFactor (0.2f));
-        g.setColour (engraveColour);
-        g.drawText ("VIEW", Rectangle<float> (14.0f, 28.0f, 48.0f, 10.0f), juce::Justification::centred, false);
-        g.drawText ("CONTROLS", Rectangle<float> (14.0f, 38.0f, 48.0f, 10.0f), juce::Justification::centred, false);
+        // A hint that a click turns the panel over to the echo lines' controls.
+        g.setFont (fonts.get (8.5f, true).withExtraKerningFactor (0.08f));
+        g.setColour (offColour.withAlpha (0.55f));
+        g.drawText ("SHOW", Rectangle<float> (6.0f, 26.0f, 62.0f, 11.0f), juce::Justification::centred, false);
+        g.drawText ("CONTROLS", Rectangle<float> (6.0f, 37.0f, 62.0f, 11.0f), juce::Justification::centred, false);
         Path arrow;
-        arrow.addTriangle (34.0f, 52.0f, 42.0f, 56.0f, 34.0f, 60.0f);
+        arrow.addTriangle (33.0f, 53.0f, 42.0f, 57.5f, 33.0f, 62.0f);
         g.fillPath (arrow);
         drawPageDots (g, 0);
         return image;
@@ -822,10 +823,10 @@ Image makeSpringModel()
 {
     auto image = makeImage (512, 512);
     Graphics g (image);
-    drawStageShadow (g, { 60.0f, 350.0f, 392.0f, 70.0f });
+    drawStageShadow (g, { 40.0f, 372.0f, 432.0f, 60.0f });
 
     // Tank: a brushed pan seen from slightly above.
-    const Rectangle<float> tank (52.0f, 132.0f, 408.0f, 248.0f);
+    const Rectangle<float> tank (26.0f, 112.0f, 460.0f, 284.0f);
     Path tankPath;
     tankPath.addRoundedRectangle (tank, 18.0f);
     juce::DropShadow (Colours::black.withAlpha (0.8f), 24, { 0, 14 }).drawForPath (g, tankPath);
@@ -897,7 +898,7 @@ Image makeHoseModel()
 {
     auto image = makeImage (512, 512);
     Graphics g (image);
-    drawStageShadow (g, { 70.0f, 330.0f, 372.0f, 80.0f });
+    drawStageShadow (g, { 50.0f, 350.0f, 412.0f, 90.0f });
 
     const Colour hose (0xff4f8a4c);
     const float cx = 256.0f, cy = 248.0f;
@@ -910,7 +911,7 @@ Image makeHoseModel()
     {
         const float t = (float) i / (float) points;
         const float a = t * loops * 2.0f * pi;
-        const float rx = 190.0f - 120.0f * t, ry = 112.0f - 70.0f * t;
+        const float rx = 212.0f - 132.0f * t, ry = 128.0f - 80.0f * t;
         const float x = cx + rx * std::cos (a), y = cy + ry * std::sin (a) + 26.0f * (1.0f - t);
         if (i == 0) coil.startNewSubPath (x, y); else coil.lineTo (x, y);
     }
@@ -918,24 +919,38 @@ Image makeHoseModel()
     shadowUnderStroke (g, coil, 30.0f, 18, 12);
     strokeTube (g, coil, 30.0f, hose);
 
-    // The hose's end leaves the coil towards the front with a brass coupling on it.
+    // The inner end leaves the coil towards the front left; both ends carry brass couplings.
     Path lead;
-    lead.startNewSubPath (cx + 70.0f, cy + 16.0f);
-    lead.cubicTo (cx + 120.0f, cy + 70.0f, cx + 160.0f, cy + 120.0f, cx + 196.0f, cy + 128.0f);
+    const auto inner = coil.getCurrentPosition();
+    lead.startNewSubPath (inner);
+    lead.cubicTo (inner.x - 50.0f, inner.y + 30.0f, cx - 140.0f, cy + 126.0f, cx - 186.0f, cy + 130.0f);
     strokeTube (g, lead, 30.0f, hose.brighter (0.08f));
 
-    const Rectangle<float> coupling (cx + 188.0f, cy + 104.0f, 40.0f, 48.0f);
-    g.setGradientFill (juce::ColourGradient (Colour (0xffe9c77a), 0, coupling.getY(), Colour (0xff7a5a22), 0, coupling.getBottom(), false));
-    g.fillRoundedRectangle (coupling, 6.0f);
-    g.setColour (Colours::black.withAlpha (0.85f));
-    g.drawRoundedRectangle (coupling, 6.0f, 2.0f);
-    for (int i = 1; i < 5; ++i)
+    const auto brass = [&g] (Rectangle<float> r, bool ribsAcross)
     {
-        const float x = coupling.getX() + 8.0f * (float) i;
+        g.setGradientFill (juce::ColourGradient (Colour (0xffe9c77a), r.getX(), r.getY(), Colour (0xff7a5a22),
+                                                 ribsAcross ? r.getX() : r.getRight(), r.getBottom(), false));
+        g.fillRoundedRectangle (r, 6.0f);
+        g.setColour (Colours::black.withAlpha (0.85f));
+        g.drawRoundedRectangle (r, 6.0f, 2.0f);
         g.setColour (Colours::black.withAlpha (0.35f));
-        g.drawLine (x, coupling.getY() + 4.0f, x, coupling.getBottom() - 4.0f, 1.5f);
-    }
+        for (int i = 1; i < 5; ++i)
+        {
+            if (ribsAcross)
+            {
+                const float x = r.getX() + r.getWidth() * (float) i / 5.0f;
+                g.drawLine (x, r.getY() + 4.0f, x, r.getBottom() - 4.0f, 1.5f);
+            }
+            else
+            {
+                const float y = r.getY() + r.getHeight() * (float) i / 5.0f;
+                g.drawLine (r.getX() + 4.0f, y, r.getRight() - 4.0f, y, 1.5f);
+            }
+        }
+    };
 
+    brass ({ cx - 226.0f, cy + 106.0f, 44.0f, 48.0f }, true);
+    brass ({ cx + 212.0f - 20.0f, cy + 26.0f - 40.0f, 40.0f, 40.0f }, false);
     return image;
 }
 

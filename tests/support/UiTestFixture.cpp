@@ -1,4 +1,5 @@
 #include "UiTestFixture.h"
+#include "HeadlessScreen.h"
 
 namespace testing_support
 {
@@ -10,8 +11,6 @@ const juce::ModifierKeys UiTest::middleButton { juce::ModifierKeys::middleButton
 namespace
 {
     constexpr int menuCallbackTimeMs = 20;
-    constexpr int standInScreenWidth = 3840;
-    constexpr int standInScreenHeight = 2160;
 
     /** Paints one menu item to learn what it shows: JUCE keeps its menu items to
         itself, but each one hands its item to the look-and-feel when it paints. */
@@ -87,17 +86,7 @@ namespace
 //==============================================================================
 UiTest::UiTest()
 {
-    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
-
-    if (displays.displays.isEmpty())
-    {
-        juce::Displays::Display screen;
-        screen.isMain = true;
-        screen.totalArea = screen.userArea = { 0, 0, standInScreenWidth, standInScreenHeight };
-        screen.scale = 1.0;
-        screen.dpi = 96.0;
-        displays.displays.add (screen);
-    }
+    ensureScreen();
 }
 
 void UiTest::runMessageLoop (int milliseconds)
@@ -315,6 +304,18 @@ void UiTest::dismissMenus()
 {
     juce::PopupMenu::dismissAllActiveMenus();
     runMessageLoop (menuCallbackTimeMs);
+}
+
+void OnScreenUiTest::SetUp()
+{
+    UiTest::SetUp();
+
+    if (usingStandInScreen())
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("QUENDAL_REQUIRE_DISPLAY", {}).isNotEmpty())
+            FAIL() << "no display although QUENDAL_REQUIRE_DISPLAY is set";
+        GTEST_SKIP() << "needs a display: scripts/test.sh runs it under Xvfb";
+    }
 }
 
 void UiTest::TearDown()

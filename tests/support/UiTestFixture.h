@@ -104,4 +104,14 @@ private:
     juce::Time pressTime;
 };
 
+/** For the few tests that need real top-level windows: they run under Xvfb with a
+    window manager (ctest label "display", suites named "...OnScreen"). Without a
+    screen such a test is skipped, or fails when QUENDAL_REQUIRE_DISPLAY is set (as the
+    display step of scripts/test.sh sets it). */
+class OnScreenUiTest : public UiTest
+{
+protected:
+    void SetUp() override;
+};
+
 } // namespace testing_support

@@ -82,7 +82,7 @@ void OstrelBubble::paint (juce::Graphics& g)
         g.strokePath (bubble, juce::PathStrokeType (arrowOutlineThickness));
 
         g.setFont (font);
-        g.setColour (findColour (juce::TooltipWindow::textColourId));
+        g.setColour (findColour (juce::TooltipWindow::textColourId, true));
         g.drawFittedText (text, bodyArea.toNearestInt(), juce::Justification::centred, 1);
         return;
     }
@@ -94,7 +94,7 @@ void OstrelBubble::paint (juce::Graphics& g)
     g.drawRoundedRectangle (box, cornerSize, 1.0f);
 
     g.setFont (font);
-    g.setColour (findColour (juce::TooltipWindow::textColourId));
+    g.setColour (findColour (juce::TooltipWindow::textColourId, true));
     g.drawFittedText (text, getLocalBounds(), juce::Justification::centred, 1);
 }
 

@@ -116,7 +116,10 @@ namespace
     {
         static void add (OstrelLookAndFeel& lnf)
         {
-            live().push_back (&lnf);
+            {
+                const juce::SpinLock::ScopedLockType sl (lock());
+                live().push_back (&lnf);
+            }
 
             if (! juce::MessageManager::existsAndIsCurrentThread())
                 return;
@@ -132,14 +135,19 @@ namespace
 
         static void remove (OstrelLookAndFeel& lnf)
         {
-            auto& instances = live();
-            instances.erase (std::remove (instances.begin(), instances.end(), &lnf), instances.end());
+            juce::LookAndFeel* next = nullptr;
+            {
+                const juce::SpinLock::ScopedLockType sl (lock());
+                auto& instances = live();
+                instances.erase (std::remove (instances.begin(), instances.end(), &lnf), instances.end());
+                next = instances.empty() ? previous().get() : instances.back();
+            }
 
             if (! juce::MessageManager::existsAndIsCurrentThread())
                 return;
 
             if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lnf)
-                install (instances.empty() ? previous().get() : instances.back());
+                install (next);
         }
 
     private:
@@ -148,6 +156,14 @@ namespace
             juce::LookAndFeel::setDefaultLookAndFeel (lnf);
             // Faces found by name under the old default would otherwise stay cached.
             juce::Typeface::clearTypefaceCache();
+        }
+
+        // Processors may be made on a host's other threads; only the message thread
+        // touches JUCE's default, but the list is shared.
+        static juce::SpinLock& lock()
+        {
+            static juce::SpinLock spinLock;
+            return spinLock;
         }
 
         static std::vector<OstrelLookAndFeel*>& live()

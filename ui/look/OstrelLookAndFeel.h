@@ -21,9 +21,11 @@ namespace ostrel
     is JUCE's default: a font built on the default typeface never falls back to a
     system font that a user's machine may not have.
 
-    Threads: construct, use and destroy on the message thread (as every editor
-    component does). The typefaces are process-wide, created once under a thread-safe
-    initialisation, and may be fetched from any thread.
+    Threads: drawing and fonts on the message thread. Made and destroyed with its
+    processor, normally on the message thread too; an instance made on another thread
+    is never made JUCE's default (JUCE's default belongs to the message thread). The
+    typefaces are process-wide, created once under a thread-safe initialisation, and
+    may be fetched from any thread.
 */
 class OstrelLookAndFeel : public juce::LookAndFeel_V4
 {

@@ -249,13 +249,24 @@ juce::Image SharedData::adjustBrightnessContrast (const juce::Image& image, floa
     auto copy = image.createCopy();
     const juce::Image::BitmapData pixels (copy, juce::Image::BitmapData::readWrite);
 
+    // The colours are read unpremultiplied and written back premultiplied, as
+    // Image::BitmapData's colour accessors do, without their per-pixel dispatch.
     for (int y = 0; y < pixels.height; ++y)
     {
         for (int x = 0; x < pixels.width; ++x)
         {
-            const auto colour = pixels.getPixelColour (x, y);
-            pixels.setPixelColour (x, y, juce::Colour (mapped[colour.getRed()], mapped[colour.getGreen()],
-                                                       mapped[colour.getBlue()], colour.getAlpha()));
+            if (pixels.pixelFormat == juce::Image::ARGB)
+            {
+                auto& p = *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
+                p.unpremultiply();
+                p.setARGB (p.getAlpha(), mapped[p.getRed()], mapped[p.getGreen()], mapped[p.getBlue()]);
+                p.premultiply();
+            }
+            else if (pixels.pixelFormat == juce::Image::RGB)
+            {
+                auto& p = *reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y));
+                p.setARGB (0xff, mapped[p.getRed()], mapped[p.getGreen()], mapped[p.getBlue()]);
+            }
         }
     }
 

@@ -77,6 +77,10 @@ public:
     /** Whether the poll would leave the box alone now. */
     bool isInQuietPeriod() const;
 
+    /** The box's lock step (its menu's "Lock" and "Unlock"), for the window's lock
+        list too: locked, randomLocked and the badge follow, when lockable. */
+    void setLocked (bool shouldBeLocked);
+
     void buildParameterMenu();
     void handleParameterMenuResult (int itemId);
 

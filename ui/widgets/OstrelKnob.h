@@ -47,7 +47,7 @@ public:
     /** Item ID of "Edit Value" in the knob's menu. */
     static constexpr int editValueItemId = 8;
 
-    explicit OstrelKnob (const juce::String& componentName = {});
+    explicit OstrelKnob (const juce::String& name = {});
     ~OstrelKnob() override;
 
     //==============================================================================

@@ -224,7 +224,7 @@ TEST (Artwork, KnobPointersTurnEvenlyFromMinimumToMaximum)
 {
     constexpr double sweep = 270.0, tolerance = 2.0;
 
-    for (const auto [picture, strip] : { std::pair { Picture::largeKnobStrip, layout::Strip::large },
+    for (const auto& [picture, strip] : { std::pair { Picture::largeKnobStrip, layout::Strip::large },
                                          std::pair { Picture::mediumKnobStrip, layout::Strip::medium },
                                          std::pair { Picture::smallKnobStrip, layout::Strip::small } })
     {

@@ -432,7 +432,7 @@ TEST_F (OstrelLookAndFeelTest, LightensTheResizeCornerUnderTheMouse)
         juce::Graphics g (image);
         lnf.drawCornerResizer (g, 24, 24, over, false);
         // The bracket's bottom-right arm, well inside its stroke.
-        EXPECT_EQ (pixel (image, 19, 19).getARGB(), over ? 0xffd3d3d3u : 0x4cd3d3d3u);
+        EXPECT_EQ (pixel (image, 17, 17).getARGB(), over ? 0xffd3d3d3u : 0x4cd3d3d3u);
         EXPECT_EQ (pixel (image, 4, 4).getAlpha(), 0);
     }
 }

@@ -41,16 +41,22 @@ namespace
     juce::Colour probe (const juce::Image& image, const Probe& p)  { return image.getPixelAt (p.x, p.y); }
 
     /** What a pass with these values must publish at the probe. */
+    juce::Colour expected (const SharedData::Pictures& fresh, const Probe& p, float brightness, float contrast)
+    {
+        return probe (SharedData::adjustBrightnessContrast (fresh[(size_t) p.picture], brightness, contrast), p);
+    }
+
     juce::Colour expected (const Probe& p, float brightness, float contrast)
     {
-        const auto fresh = SharedData::decodePictures()[(size_t) p.picture];
-        return probe (SharedData::adjustBrightnessContrast (fresh, brightness, contrast), p);
+        return expected (SharedData::decodePictures(), p, brightness, contrast);
     }
 
     void expectPicturesAdjustedBy (const SharedData& store, float brightness, float contrast)
     {
+        const auto fresh = SharedData::decodePictures();
+
         for (const auto& p : probes)
-            EXPECT_EQ (probe (store.getPicture (p.picture), p), expected (p, brightness, contrast))
+            EXPECT_EQ (probe (store.getPicture (p.picture), p), expected (fresh, p, brightness, contrast))
                 << "picture " << (int) p.picture << " with " << brightness << ", " << contrast;
     }
 }
@@ -134,12 +140,18 @@ TEST (SharedDataStore, HoldsTheSixteenPicturesWithTheModelsTopCornersRounded)
     for (auto model : { Picture::model0, Picture::model1, Picture::model2 })
     {
         const auto& image = pictures[(size_t) model];
+        const auto bytes = ostrel::artwork::picture (model);
+        const auto raw = juce::ImageFileFormat::loadFrom (bytes.data, bytes.size);
         ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (512, 512));
         ASSERT_TRUE (image.hasAlphaChannel());
+
         EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
         EXPECT_EQ (image.getPixelAt (511, 0).getAlpha(), 0);
-        EXPECT_EQ (image.getPixelAt (0, 511).getAlpha(), 255);
-        EXPECT_EQ (image.getPixelAt (511, 511).getAlpha(), 255);
+
+        // Everything outside the two top corners keeps the picture's own alpha.
+        for (auto [x, y] : { std::pair (0, 511), std::pair (511, 511), std::pair (5, 0), std::pair (506, 0),
+                             std::pair (0, 5), std::pair (256, 256) })
+            EXPECT_EQ (image.getPixelAt (x, y).getAlpha(), raw.getPixelAt (x, y).getAlpha()) << x << ", " << y;
     }
 }
 

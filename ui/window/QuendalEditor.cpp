@@ -1,5 +1,5 @@
 #include "QuendalEditor.h"
-#include "../engine/QuendalProcessor.h"
+#include "../../engine/QuendalProcessor.h"
 
 QuendalEditor::QuendalEditor (QuendalProcessor& p)
     : AudioProcessorEditor (p)

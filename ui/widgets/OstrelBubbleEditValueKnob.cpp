@@ -1,0 +1,125 @@
+#include "OstrelBubbleEditValueKnob.h"
+
+namespace ostrel
+{
+
+namespace
+{
+    constexpr int gapBelowKnob = 5;
+    constexpr int editorOffsetY = -2;
+    constexpr float cornerSize = 9.0f;
+    constexpr float editorFontHeight = 14.0f;
+    const juce::Colour editorTextColour (0xff202020);
+}
+
+OstrelKnob::OstrelBubbleEditValueKnob::OstrelBubbleEditValueKnob (OstrelKnob& knob, float alphaToShowAt)
+    : owner (knob),
+      targetAlpha (alphaToShowAt)
+{
+    setLookAndFeel (&owner.getLookAndFeel());
+    setAlpha (0.0f);
+    setVisible (false);
+    setWantsKeyboardFocus (true);
+    setAlwaysOnTop (true);
+
+    addAndMakeVisible (editor);
+    editor.setJustification (juce::Justification::centred);
+    editor.setText ("0", false);
+    editor.addListener (this);
+    editor.setWantsKeyboardFocus (true);
+    editor.setFont (juce::Font (editorFontHeight, juce::Font::plain));
+    editor.setColour (juce::TextEditor::textColourId, editorTextColour);
+}
+
+OstrelKnob::OstrelBubbleEditValueKnob::~OstrelBubbleEditValueKnob()
+{
+    animator.cancelAllAnimations (false);
+    editor.removeListener (this);
+    setLookAndFeel (nullptr);
+}
+
+void OstrelKnob::OstrelBubbleEditValueKnob::place (const juce::String& text)
+{
+    int width = owner.editBubbleWidth;
+
+    if (width <= 0)
+        width = juce::jmax (owner.getWidth(), minimumWidth);
+
+    setBounds ((int) owner.bubbleOffsetX + owner.getX() - (width - owner.getWidth()) / 2,
+               owner.getY() + (int) owner.bubbleOffsetY + owner.getHeight() + gapBelowKnob,
+               width, height);
+    editor.setBounds (0, editorOffsetY, width, height);
+    editor.setText (text, false);
+    repaint();
+}
+
+void OstrelKnob::OstrelBubbleEditValueKnob::fadeIn()
+{
+    stopTimer();
+
+    if (getAlpha() != 0.0f)
+        return;
+
+    setVisible (true);
+    animator.animateComponent (this, getBounds(), targetAlpha, fadeMs, false, 1.0, 1.0);
+}
+
+void OstrelKnob::OstrelBubbleEditValueKnob::fadeOut()
+{
+    stopTimer();
+
+    if (getAlpha() > 0.0f && isShowing())
+        animator.animateComponent (this, getBounds(), 0.0f, fadeMs, true, 1.0, 1.0);
+    else
+        setAlpha (0.0f);  // so that the next opening fades it in again
+
+    setVisible (false);
+}
+
+void OstrelKnob::OstrelBubbleEditValueKnob::paint (juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat().reduced (1.0f);
+    g.setColour (owner.findColour (juce::BubbleComponent::backgroundColourId));
+    g.fillRoundedRectangle (area, cornerSize);
+    g.setColour (owner.findColour (juce::BubbleComponent::outlineColourId));
+    g.drawRoundedRectangle (area, cornerSize, 1.0f);
+}
+
+void OstrelKnob::OstrelBubbleEditValueKnob::timerCallback()
+{
+    fadeOut();
+    stopTimer();
+}
+
+void OstrelKnob::OstrelBubbleEditValueKnob::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    auto* parameter = owner.getParameter();
+    const auto typed = editor.getText();
+
+    // Empty text would set whatever "" parses to; a knob without a parameter has nothing to set.
+    if (parameter == nullptr || typed.trim().isEmpty())
+        return;
+
+    const float value = parameter->getValueForText (typed);
+
+    // Set directly, with the host told as by setValueNotifyingHost but no gesture:
+    // a typed value is one change, not a drag.
+    parameter->setValue (value);
+    parameter->sendValueChangedMessageToListeners (value);
+
+    editor.setText (parameter->getText (parameter->getValue(), maximumTextLength), false);
+    editor.grabKeyboardFocus();
+    editor.selectAll();
+}
+
+void OstrelKnob::OstrelBubbleEditValueKnob::textEditorEscapeKeyPressed (juce::TextEditor&)
+{
+    startTimer (escapeHideMs);
+}
+
+void OstrelKnob::OstrelBubbleEditValueKnob::textEditorFocusLost (juce::TextEditor&)
+{
+    startTimer (focusLostHideMs);
+}
+
+} // namespace ostrel

@@ -730,6 +730,7 @@ void QuendalProcessor::seedModulators (juce::int64 seed) noexcept
 //==============================================================================
 juce::AudioProcessorEditor* QuendalProcessor::createEditor()
 {
+    lookAndFeel->makeDefaultForFonts();
     return new QuendalEditor (*this);
 }
 

@@ -20,6 +20,7 @@ namespace
     /** A dark stand-in faceplate under the piece, so that light-on-dark reads as it will. */
     struct Backdrop : juce::Component
     {
+        Backdrop()  { lnf.makeDefaultForFonts(); }   // as the editor factory does
         void paint (juce::Graphics& g) override  { g.fillAll (juce::Colour (faceplateArgb)); }
         ostrel::OstrelLookAndFeel lnf;
     };

@@ -110,27 +110,32 @@ namespace
     }
 
     //==============================================================================
-    /** Keeps JUCE's default look-and-feel on a live instance of ours, so that fonts
-        without a typeface of their own resolve through our typeface rule. */
+    /** Keeps JUCE's default look-and-feel on a live instance of ours once an editor has
+        asked for it, so that fonts without a typeface of their own resolve through our
+        typeface rule. Only asked for by an editor: JUCE's desktop, which holds the
+        default, opens the display connection, and a processor a host merely scans
+        should not. */
     struct DefaultLookAndFeel
     {
         static void add (OstrelLookAndFeel& lnf)
         {
+            const juce::SpinLock::ScopedLockType sl (lock());
+            live().push_back (&lnf);
+        }
+
+        static void makeDefault (OstrelLookAndFeel& lnf)
+        {
+            JUCE_ASSERT_MESSAGE_THREAD
+
             {
                 const juce::SpinLock::ScopedLockType sl (lock());
-                live().push_back (&lnf);
+                if (installed() != nullptr)
+                    return;   // one of ours already: the same rules
+                installed() = &lnf;
             }
 
-            if (! juce::MessageManager::existsAndIsCurrentThread())
-                return;
-
-            auto& current = juce::LookAndFeel::getDefaultLookAndFeel();
-
-            if (dynamic_cast<OstrelLookAndFeel*> (&current) == nullptr)
-            {
-                previous() = &current;
-                install (&lnf);
-            }
+            previous() = &juce::LookAndFeel::getDefaultLookAndFeel();
+            install (&lnf);
         }
 
         static void remove (OstrelLookAndFeel& lnf)
@@ -140,13 +145,17 @@ namespace
                 const juce::SpinLock::ScopedLockType sl (lock());
                 auto& instances = live();
                 instances.erase (std::remove (instances.begin(), instances.end(), &lnf), instances.end());
-                next = instances.empty() ? previous().get() : instances.back();
+
+                if (installed() != &lnf)
+                    return;
+
+                installed() = instances.empty() ? nullptr : instances.back();
+                next = installed() != nullptr ? installed() : previous().get();
             }
 
-            if (! juce::MessageManager::existsAndIsCurrentThread())
-                return;
-
-            if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lnf)
+            // Off the message thread JUCE's default cannot be handed on; its weak
+            // reference to this instance clears itself and JUCE falls back to its own.
+            if (juce::MessageManager::existsAndIsCurrentThread())
                 install (next);
         }
 
@@ -158,8 +167,7 @@ namespace
             juce::Typeface::clearTypefaceCache();
         }
 
-        // Processors may be made on a host's other threads; only the message thread
-        // touches JUCE's default, but the list is shared.
+        // Processors may be made and destroyed on a host's other threads.
         static juce::SpinLock& lock()
         {
             static juce::SpinLock spinLock;
@@ -170,6 +178,12 @@ namespace
         {
             static std::vector<OstrelLookAndFeel*> instances;
             return instances;
+        }
+
+        static OstrelLookAndFeel*& installed()
+        {
+            static OstrelLookAndFeel* lnf = nullptr;
+            return lnf;
         }
 
         static juce::WeakReference<juce::LookAndFeel>& previous()
@@ -194,6 +208,11 @@ OstrelLookAndFeel::OstrelLookAndFeel()
 OstrelLookAndFeel::~OstrelLookAndFeel()
 {
     DefaultLookAndFeel::remove (*this);
+}
+
+void OstrelLookAndFeel::makeDefaultForFonts()
+{
+    DefaultLookAndFeel::makeDefault (*this);
 }
 
 juce::Typeface::Ptr OstrelLookAndFeel::getRegularTypeface()

@@ -17,13 +17,13 @@ namespace ostrel
 
     Text always comes out in the embedded faces. JUCE resolves a font that names no
     typeface of its own (the default sans-serif, or a name like "OstrelKnob") through
-    the process's default look-and-feel only, so while any instance lives one of them
-    is JUCE's default: a font built on the default typeface never falls back to a
-    system font that a user's machine may not have.
+    the process's default look-and-feel only, so once an editor is made
+    (makeDefaultForFonts), one live instance is JUCE's default until the last one goes:
+    a font built on the default typeface never falls back to a system font that a
+    user's machine may not have.
 
-    Threads: drawing and fonts on the message thread. Made and destroyed with its
-    processor, normally on the message thread too; an instance made on another thread
-    is never made JUCE's default (JUCE's default belongs to the message thread). The
+    Threads: drawing, fonts and makeDefaultForFonts on the message thread. Made and
+    destroyed with its processor, on whatever thread the host uses for that. The
     typefaces are process-wide, created once under a thread-safe initialisation, and
     may be fetched from any thread.
 */
@@ -40,6 +40,13 @@ public:
     float menuOpacity = 1.0f;
     /** Vertical offset of a ticked item's dot. */
     float tickOffsetY = 0.0f;
+
+    /** Makes this instance JUCE's default look-and-feel unless one of ours already is;
+        when it goes, another live instance (or the earlier default) takes over. Called
+        by the processor's editor factory, before any text is drawn: JUCE's desktop,
+        which keeps the default, opens the display, so a processor alone never does.
+        Message thread. */
+    void makeDefaultForFonts();
 
     static juce::Typeface::Ptr getRegularTypeface();
     static juce::Typeface::Ptr getBoldTypeface();

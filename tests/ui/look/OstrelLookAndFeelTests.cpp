@@ -154,6 +154,7 @@ TEST_F (OstrelLookAndFeelTest, FontsOnTheDefaultTypefaceOrAnUnknownNameComeOutIn
 {
     // The fonts other parts of the editor build by name: the slider popup's and the
     // overlay's on the default typeface, the knob's value font by its own name.
+    lnf.makeDefaultForFonts();
     juce::Slider slider;
     const juce::Font fonts[] = { lnf.getSliderPopupFont (slider), juce::Font (50.0f), juce::Font (14.0f),
                                  juce::Font ("OstrelKnob", "Regular", 14.0f) };
@@ -173,6 +174,10 @@ TEST (OstrelLookAndFeelDefault, StaysOnALiveInstanceAndGoesBackWhenTheLastIsGone
 
     auto first = std::make_unique<OstrelLookAndFeel>();
     auto second = std::make_unique<OstrelLookAndFeel>();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), before);   // not before an editor asks
+
+    first->makeDefaultForFonts();
+    second->makeDefaultForFonts();
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), first.get());
 
     first.reset();   // a second processor's editor keeps its fonts
@@ -183,11 +188,19 @@ TEST (OstrelLookAndFeelDefault, StaysOnALiveInstanceAndGoesBackWhenTheLastIsGone
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), before);
 }
 
-TEST (OstrelLookAndFeelOwner, TheProcessorOwnsOneFromItsConstructionOn)
+TEST (OstrelLookAndFeelOwner, TheProcessorOwnsOneAndItsEditorFactoryMakesItTheFontDefault)
 {
-    QuendalProcessor processor;
-    ASSERT_NE (processor.lookAndFeel, nullptr);
-    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), processor.lookAndFeel.get());
+    auto* before = &juce::LookAndFeel::getDefaultLookAndFeel();
+    {
+        QuendalProcessor processor;
+        ASSERT_NE (processor.lookAndFeel, nullptr);
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), before);
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), processor.lookAndFeel.get());
+        EXPECT_EQ (juce::Font (14.0f).getTypefacePtr(), OstrelLookAndFeel::getRegularTypeface());
+    }
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), before);
 }
 
 TEST_F (OstrelLookAndFeelTest, ChoosesLabelFontsByTheLabelsName)

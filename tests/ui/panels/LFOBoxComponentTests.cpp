@@ -217,13 +217,13 @@ TEST_F (LFOBoxTest, TheLockMenuLocksAndReportsToTheWindow)
         ASSERT_TRUE (chooseMenuItem (c.item));
         runMessageLoop (20);
 
-        EXPECT_EQ (box.isLocked(), c.lockedAfter) << c.item;
-        EXPECT_EQ (box.getLockBadge().isVisible(), c.lockedAfter) << c.item;
+        EXPECT_EQ (box.locked, c.lockedAfter) << c.item;
+        EXPECT_EQ (box.lockBadge.isVisible(), c.lockedAfter) << c.item;
         EXPECT_EQ (counter.actions.joinIntoString ("|"), c.message) << c.item;
         EXPECT_EQ (box.getShape(), 0) << "a right click opens no shape menu";
     }
 
-    EXPECT_EQ (box.getLockBadge().getBounds(), juce::Rectangle<int> (8, 5, 13, 13));
+    EXPECT_EQ (box.lockBadge.getBounds(), juce::Rectangle<int> (8, 5, 13, 13));
 }
 
 TEST_F (LFOBoxTest, TheLockMenuOffersTheOtherStateWithItsPadlock)
@@ -251,7 +251,7 @@ TEST_F (LFOBoxTest, TheLockMenuOffersTheOtherStateWithItsPadlock)
     box.buildParameterMenu();
     EXPECT_EQ (box.getParameterMenu().getNumItems(), 0);
     box.handleParameterMenuResult (LFOBoxComponent::unlockItem);
-    EXPECT_TRUE (box.isLocked()) << "a box that cannot be locked keeps its flag";
+    EXPECT_TRUE (box.locked) << "a box that cannot be locked keeps its flag";
 }
 
 TEST_F (LFOBoxTest, PreviewsOneCycleAndTheStepsOfSampleAndHold)

@@ -237,6 +237,7 @@ TEST_F (LFOBoxTest, TheLockMenuOffersTheOtherStateWithItsPadlock)
     ASSERT_TRUE (items.next());
     EXPECT_EQ (items.getItem().text, "Lock");
     EXPECT_EQ (items.getItem().itemID, 5);
+    EXPECT_NE (items.getItem().image, nullptr) << "the open padlock";
 
     box.handleParameterMenuResult (LFOBoxComponent::lockItem);
     box.buildParameterMenu();
@@ -246,6 +247,12 @@ TEST_F (LFOBoxTest, TheLockMenuOffersTheOtherStateWithItsPadlock)
     ASSERT_TRUE (items2.next());
     EXPECT_EQ (items2.getItem().text, "Unlock");
     EXPECT_EQ (items2.getItem().itemID, 6);
+    EXPECT_NE (items2.getItem().image, nullptr) << "the closed padlock";
+
+    juce::StringArray rest;
+    while (items2.next())
+        rest.add (items2.getItem().isSeparator ? "---" : items2.getItem().text + " " + juce::String (items2.getItem().itemID));
+    EXPECT_EQ (rest.joinIntoString ("|"), "---|Lock All 7|Unlock All 8");
 
     box.lockable = false;
     box.buildParameterMenu();

@@ -9,7 +9,8 @@
 
 /** The LFO selector: a rounded box that previews one cycle of the chosen shape as a
     filled curve. The wheel or a left click's menu picks the shape, a sideways drag
-    sets the start phase (100 pixels a cycle), and another button opens the lock menu.
+    sets the start phase (100 pixels a cycle), and another button opens the lock menu:
+    the widgets' lock model with the choice box's item IDs, in a "Parameter Lock" submenu.
 
     The plug-in window constructs one and never shows it or gives it a parameter;
     nothing reads its shape or phase in this product.

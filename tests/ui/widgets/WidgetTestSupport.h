@@ -7,6 +7,7 @@
 #include "core/parameters/OstrelParameterBool.h"
 #include "core/parameters/OstrelParameterChoice.h"
 #include "core/parameters/OstrelParameterFloat.h"
+#include "ui/look/OstrelLookAndFeel.h"
 #include "ui/widgets/WidgetLock.h"
 
 namespace widget_tests
@@ -57,22 +58,10 @@ inline std::unique_ptr<ostrel::OstrelParameterBool> makeSwitch (bool on = false)
                                                           juce::StringArray { "off", "on" });
 }
 
-/** The window a widget sits in: 400 x 300, with a look-and-feel that hangs popup
-    menus from the target's parent as the product's does, so they open headless. */
+/** The window a widget sits in: 400 x 300 with the product's look-and-feel, which
+    hangs every widget's menu from the widget's parent, so menus open headless. */
 struct WidgetHost : juce::Component
 {
-    struct MenusOnParent : juce::LookAndFeel_V4
-    {
-        juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options& options) override
-        {
-            if (auto* target = options.getTargetComponent())
-                if (auto* parent = target->getParentComponent())
-                    return parent;
-
-            return options.getParentComponent();
-        }
-    };
-
     WidgetHost()
     {
         setLookAndFeel (&lookAndFeel);
@@ -84,7 +73,7 @@ struct WidgetHost : juce::Component
         setLookAndFeel (nullptr);
     }
 
-    MenusOnParent lookAndFeel;
+    ostrel::OstrelLookAndFeel lookAndFeel;
 };
 
 /** Keeps every action message a widget sends. */

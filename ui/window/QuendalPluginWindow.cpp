@@ -362,12 +362,7 @@ void QuendalPluginWindow::setWidgetLocked (ostrel::OstrelButton& b, bool shouldB
 
 void QuendalPluginWindow::setWidgetLocked (ostrel::OstrelBox& b, bool shouldBeLocked)
 {
-    if (! b.lockable)
-        return;
-
-    b.locked = shouldBeLocked;
-    b.randomLocked = shouldBeLocked;
-    b.lockBadge.setVisible (shouldBeLocked);
+    b.setLocked (shouldBeLocked);   // only when lockable
 }
 
 void QuendalPluginWindow::markLockedWidgets()

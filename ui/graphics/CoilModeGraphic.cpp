@@ -8,16 +8,29 @@ namespace
     constexpr int trackInset = 8;          // upper track below a box's top
     constexpr int lowerTrackInset = 9;     // lower track above a box's bottom
     constexpr int nodeSide = 14;
+    constexpr int nodeCentringHeight = 15;     // the node is centred as if it were this tall
     constexpr float fontHeight = 12.0f;
 
-    // Horizontal positions of the two echo boxes side by side (serial, mono sum).
-    int seriesStart (int width, int a)           { return (width - (int) (2 * a + 7.5)) / 2; }
+    // Side by side (serial, mono sum): A and B with a gap, the row centred.
+    constexpr double seriesGap = 7.5;
+    constexpr double monoSumGap = 9.5;
+    constexpr int monoSumShift = 7;            // A moves right to make room for the node
+    constexpr int nodeLeftOfRow = 11;
+
+    // Stacked (parallel, ping pong, mid/side): A below the upper input, B above the lower one.
+    constexpr int stackedUpperDrop = 12;
+    constexpr int stackedLowerRise = 7;
+    constexpr int stackedHeightLoss = 5;
+
+    int seriesStart (int width, int a)           { return (width - (int) (2 * a + seriesGap)) / 2; }
 
     float rightEdge (const juce::Rectangle<int>& r)  { return (float) (r.getX() + r.getWidth() - 1); }
     float leftEdge (const juce::Rectangle<int>& r)   { return (float) (r.getX() + 1); }
     float upperTrack (const juce::Rectangle<int>& r) { return (float) (r.getY() + trackInset); }
     float lowerTrack (const juce::Rectangle<int>& r) { return (float) (r.getY() + r.getHeight() - lowerTrackInset); }
     float middle (const juce::Rectangle<int>& r)     { return (float) (r.getY() + r.getHeight() / 2); }
+
+    enum { serialMode = 0, parallelMode, pingPongMode, monoSumMode, midSideMode };
 }
 
 //==============================================================================
@@ -150,27 +163,27 @@ void CoilModeGraphic::updateLayout()
         out1.setBounds (w - s - margin, in1.getY(), s, s);
         out2.setBounds (w - s - margin, in2.getY(), s, s);
 
-        if (mode == 0)
+        if (mode == serialMode)
         {
             sum.setVisible (false);
             boxA.setBounds (seriesStart (w, a), (h - s) / 2, a, s);
-            boxB.setBounds ((int) (boxA.getX() + a + 7.5), (h - s) / 2, a, s);
+            boxB.setBounds ((int) (boxA.getX() + a + seriesGap), (h - s) / 2, a, s);
         }
-        else if (mode == 3)
+        else if (mode == monoSumMode)
         {
-            sum.setBounds (seriesStart (w, a) - 11, (h - 15) / 2, nodeSide, nodeSide);
+            sum.setBounds (seriesStart (w, a) - nodeLeftOfRow, (h - nodeCentringHeight) / 2, nodeSide, nodeSide);
             sum.setVisible (true);
-            boxA.setBounds (seriesStart (w, a) + 7, (h - s) / 2, a, s);
-            boxB.setBounds ((int) (boxA.getX() + a + 9.5), (h - s) / 2, a, s);
+            boxA.setBounds (seriesStart (w, a) + monoSumShift, (h - s) / 2, a, s);
+            boxB.setBounds ((int) (boxA.getX() + a + monoSumGap), (h - s) / 2, a, s);
         }
         else
         {
             sum.setVisible (false);
-            boxA.setBounds ((w - a) / 2, in1.getY() + 12, a, s - 5);
-            boxB.setBounds ((w - a) / 2, in2.getY() - 7, a, s - 5);
+            boxA.setBounds ((w - a) / 2, in1.getY() + stackedUpperDrop, a, s - stackedHeightLoss);
+            boxB.setBounds ((w - a) / 2, in2.getY() - stackedLowerRise, a, s - stackedHeightLoss);
         }
 
-        if (mode == 4)
+        if (mode == midSideMode)
         {
             in1.label = out1.label = "M";
             in2.label = out2.label = "S";
@@ -241,16 +254,16 @@ void CoilModeGraphic::paint (juce::Graphics& g)
 
     auto line = [&g] (float x0, float y0, float x1, float yEnd) { g.drawLine (x0, y0, x1, yEnd); };
 
-    const bool series = mode == 0 || mode == 3;
+    const bool series = mode == serialMode || mode == monoSumMode;
 
     if (send)
     {
-        if (mode == 0)
+        if (mode == serialMode)
         {
             line (rightEdge (i1), y1, leftEdge (a), upperTrack (a));
             line (rightEdge (i2), y2, leftEdge (a), lowerTrack (a));
         }
-        else if (mode == 3)
+        else if (mode == monoSumMode)
         {
             const auto centreX = (float) n.getCentreX();
             line (rightEdge (i1), y1, centreX, (float) (n.getY() + trackInset));
@@ -271,7 +284,7 @@ void CoilModeGraphic::paint (juce::Graphics& g)
         line (rightEdge (b), upperTrack (b), leftEdge (o1), y1);
         line (rightEdge (b), lowerTrack (b), leftEdge (o2), y2);
     }
-    else if (mode == 2)
+    else if (mode == pingPongMode)
     {
         line (rightEdge (a), middle (a), leftEdge (o2), y2);
         line (rightEdge (b), middle (b), leftEdge (o1), y1);

@@ -6,15 +6,21 @@ RoundedBoxWithSeparator::RoundedBoxWithSeparator()
     setInterceptsMouseClicks (false, false);
 }
 
+namespace
+{
+    constexpr float inset = 1.0f;          // the outlines sit one pixel in
+    constexpr float bottomGap = 3.0f;      // the strip ends this far above the bottom
+}
+
 void RoundedBoxWithSeparator::paint (juce::Graphics& g)
 {
     const auto r = (float) cornerSize;
     const auto s = (float) stripHeight;
     const auto w = (float) getWidth(), h = (float) getHeight();
-    const auto separatorY = h - s - 3.0f;
+    const auto separatorY = h - s - bottomGap;
 
     juce::Path body;
-    body.addRoundedRectangle (1.0f, 1.0f, w - 2.0f, h - s - 3.0f, r, r, true, true, false, false);
+    body.addRoundedRectangle (inset, inset, w - 2 * inset, separatorY, r, r, true, true, false, false);
     g.setColour (fillColour);
     g.fillPath (body);
 

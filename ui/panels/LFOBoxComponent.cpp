@@ -1,7 +1,6 @@
 #include "LFOBoxComponent.h"
 
 #include "../input/InputState.h"
-#include "../look/Artwork.h"
 #include "../widgets/WidgetActionMessages.h"
 
 namespace
@@ -35,30 +34,16 @@ namespace
                  ? look.findColour (juce::ResizableWindow::backgroundColourId)
                  : juce::Colours::black;
     }
-
-    std::unique_ptr<juce::Drawable> padlockIcon (const juce::Component& c, bool closed)
-    {
-        auto icon = ostrel::artwork::makeIcon (closed ? ostrel::artwork::Icon::padlockClosed
-                                                      : ostrel::artwork::Icon::padlockOpen);
-        if (icon != nullptr)
-            icon->replaceColour (juce::Colours::black, c.findColour (juce::Label::textColourId));
-
-        return icon;
-    }
 }
 
 LFOBoxComponent::LFOBoxComponent()
     : backgroundColour (lookAndFeelBackground()),
       fillColour (strokeColour.brighter (strokeBrightening))
 {
-    const auto badge = ostrel::artwork::padlockBadge();
-    if (badge.data != nullptr)
-        lockImage = juce::ImageFileFormat::loadFrom (badge.data, badge.size);
-
-    lockBadge.setImage (lockImage, juce::RectanglePlacement::centred);
+    lockable = true;
     lockBadge.setBounds (badgeBounds);
-    lockBadge.setInterceptsMouseClicks (false, false);
     addChildComponent (lockBadge);
+    adoptMenuLookAndFeel (*this);
 
     setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
     updatePreview();
@@ -200,16 +185,7 @@ void LFOBoxComponent::buildParameterMenu()
         return;
 
     juce::PopupMenu lockMenu;
-
-    if (locked)
-        lockMenu.addItem (unlockItem, "Unlock", true, false, padlockIcon (*this, true));
-    else
-        lockMenu.addItem (lockItem, "Lock", true, false, padlockIcon (*this, false));
-
-    lockMenu.addSeparator();
-    lockMenu.addItem (lockAllItem, "Lock All");
-    lockMenu.addItem (unlockAllItem, "Unlock All");
-
+    addLockItems (lockMenu, *this, boxIds);
     parameterMenu.addSubMenu ("Parameter Lock", lockMenu);
 }
 
@@ -231,22 +207,23 @@ void LFOBoxComponent::handleParameterMenuResult (int result)
 {
     using ostrel::WidgetActionMessages;
 
-    switch (result)
+    if (result == lockItem || result == unlockItem)
     {
-        case lockItem:
-        case unlockItem:
-            if (lockable)
-            {
-                locked = result == lockItem;
-                lockBadge.setVisible (locked);
-            }
+        if (lockable)
+        {
+            locked = result == lockItem;
+            lockBadge.setVisible (locked);
+        }
 
-            sendActionMessage (WidgetActionMessages::lockParameterUpdate);
-            break;
-
-        case lockAllItem:   sendActionMessage (WidgetActionMessages::lockParameterAll); break;
-        case unlockAllItem: sendActionMessage (WidgetActionMessages::unlockParameterAll); break;
-        default: break;
+        sendActionMessage (WidgetActionMessages::lockParameterUpdate);
+    }
+    else if (result == lockAllItem)
+    {
+        sendActionMessage (WidgetActionMessages::lockParameterAll);
+    }
+    else if (result == unlockAllItem)
+    {
+        sendActionMessage (WidgetActionMessages::unlockParameterAll);
     }
 }
 
@@ -273,6 +250,7 @@ void LFOBoxComponent::mouseDown (const juce::MouseEvent& e)
     if (lockable)
     {
         buildParameterMenu();
+        adoptMenuLookAndFeel (*this);
         parameterMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
                                      juce::ModalCallbackFunction::forComponent (
                                          +[] (int result, LFOBoxComponent* box)

@@ -3,12 +3,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/dsp/Lfo.h"
+#include "../widgets/WidgetLock.h"
 
 #include <atomic>
 
 /** The LFO selector: a rounded box that previews one cycle of the chosen shape as a
     filled curve. The wheel or a left click's menu picks the shape, a sideways drag
-    sets the start phase (100 pixels a cycle), and another button opens the lock menu.
+    sets the start phase (100 pixels a cycle), and another button opens the lock menu:
+    the widgets' lock model with the choice box's item IDs, in a "Parameter Lock" submenu.
 
     The plug-in window constructs one and never shows it or gives it a parameter;
     nothing reads its shape or phase in this product.
@@ -21,6 +23,7 @@ class LFOBoxComponent : public juce::Component,
                         public juce::AsyncUpdater,
                         public juce::ChangeBroadcaster,
                         public juce::ActionBroadcaster,
+                        public ostrel::WidgetLock,
                         private juce::Timer
 {
 public:
@@ -31,8 +34,9 @@ public:
     static constexpr double previewSampleRate = 44100.0;
     static constexpr int recentChangeMs = 200;
 
-    /** The lock menu's item IDs. */
-    enum LockItem { lockItem = 5, unlockItem = 6, lockAllItem = 7, unlockAllItem = 8 };
+    /** The lock menu's item IDs: the choice box's. */
+    static constexpr int lockItem = boxIds.lock, unlockItem = boxIds.unlock,
+                         lockAllItem = boxIds.lockAll, unlockAllItem = boxIds.unlockAll;
 
     LFOBoxComponent();
     ~LFOBoxComponent() override;
@@ -53,8 +57,6 @@ public:
     float getPhase() const noexcept               { return phase.load(); }
     void setPhaseParameter (juce::AudioProcessorParameter* p) noexcept  { phaseParameter = p; }
 
-    bool isLocked() const noexcept                { return locked; }
-    const juce::ImageComponent& getLockBadge() const noexcept  { return lockBadge; }
     bool hasRecentChange() const                  { return isTimerRunning(); }
 
     void buildShapeMenu();
@@ -78,7 +80,6 @@ public:
     bool draggable = true;
     bool clampPhase = true;
     float dragSensitivity = 0.02f;   // phase per pixel, in units of pi
-    bool lockable = true;
 
 private:
     void handleAsyncUpdate() override;
@@ -96,10 +97,6 @@ private:
     juce::PopupMenu shapeMenu;
     bool menuPress = false;
     bool gestureActive = false;
-    bool locked = false;
-    juce::Image lockImage;
-    juce::ImageComponent lockBadge;
-    juce::PopupMenu parameterMenu;
     juce::AudioProcessorParameter* phaseParameter = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFOBoxComponent)

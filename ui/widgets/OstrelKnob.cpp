@@ -18,6 +18,8 @@ namespace
     constexpr int nameLength = 50;
     constexpr double unattachedInterval = 0.001;
     constexpr double unattachedValue = 0.5;
+    constexpr int popupDistanceInModes = 10;
+    constexpr int popupArrowInPopupMode = 15, noPopupArrow = -1;   // the value bubble has no arrow
 
     // Timer periods of the bubbles and the label, in milliseconds.
     constexpr int editHideOnPressMs = 150, editHideOnBubbleMs = 250, editHideOnEnterMs = 250;
@@ -85,8 +87,8 @@ void OstrelKnob::setTextBoxMode (TextBoxMode mode, juce::Component* parent)
             valueLabel.setVisible (false);
             bubbleParent = parent;
             bubblesOnParent = true;
-            popupDistance = 10;
-            popupArrowLength = mode == TextBoxMode::popupDisplay ? 15 : -1;
+            popupDistance = popupDistanceInModes;
+            popupArrowLength = mode == TextBoxMode::popupDisplay ? popupArrowInPopupMode : noPopupArrow;
             break;
 
         case TextBoxMode::displayOnly:

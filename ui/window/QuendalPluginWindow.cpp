@@ -362,12 +362,7 @@ void QuendalPluginWindow::setWidgetLocked (ostrel::OstrelButton& b, bool shouldB
 
 void QuendalPluginWindow::setWidgetLocked (ostrel::OstrelBox& b, bool shouldBeLocked)
 {
-    if (! b.lockable)
-        return;
-
-    b.locked = shouldBeLocked;
-    b.randomLocked = shouldBeLocked;
-    b.lockBadge.setVisible (shouldBeLocked);
+    b.setLocked (shouldBeLocked);   // only when lockable
 }
 
 void QuendalPluginWindow::markLockedWidgets()
@@ -473,14 +468,7 @@ std::function<void()> QuendalPluginWindow::makeImagesAdjustedCallback()
     // The image store calls this on its worker. It must not wait for the message
     // thread there (whoever destroys the store waits for that worker), so it only
     // posts; the post finds the window gone when it was closed in the meantime.
-    return [safeWindow = juce::Component::SafePointer<QuendalPluginWindow> (this)]
-    {
-        juce::MessageManager::callAsync ([safeWindow]
-        {
-            if (auto* w = safeWindow.getComponent())
-                w->onImagesAdjusted();
-        });
-    };
+    return SharedData::deliveredToMessageThread (*this, [this] { onImagesAdjusted(); });
 }
 
 void QuendalPluginWindow::refreshGraphics()

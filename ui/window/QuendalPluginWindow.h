@@ -275,8 +275,8 @@ public:
     juce::String lastSeenLockText;
 
     /** The completion the image store gets: it posts onImagesAdjusted to the message
-        thread and does nothing when the window has gone by then. Safe to call on
-        any thread. */
+        thread and does nothing when the window has gone by then. Made on the message
+        thread; what it returns may be called on any thread. */
     std::function<void()> makeImagesAdjustedCallback();
 
 private:

@@ -934,6 +934,92 @@ TEST_F (ClapEditorInARealWindow, ShowsAHostChangeWithinAPoll)
 
     closeEditor();
 }
+TEST_F (ClapEditorInARealWindow, AKnobDraggedWithThePointerReachesTheHostAsOneGesture)
+{
+    // The centre of the "Echo A Feedback" knob.
+    constexpr int knobX = 615 + 34, knobY = 56 + 35;
+    const auto feedback = idOf ("Echo A Feedback");
+    setThroughFlush (host, { { "Echo A Feedback", 0.2 } });
+
+    openEditor();
+    probe->moveTo (frame->id(), knobX, knobY);
+    host.pumpFor (50);
+    probe->press();
+    host.pumpFor (50);
+
+    for (int step = 1; step <= 10; ++step)
+    {
+        probe->moveTo (frame->id(), knobX, knobY - 4 * step);
+        host.pumpFor (20);
+    }
+
+    probe->release();
+    host.pumpFor (200);
+
+    // The editor's changes wait for the host's next flush.
+    clap_test::EventList none;
+    clap_test::EventSink sink;
+    params->flush (host.getPlugin(), none.get(), sink.get());
+
+    int begun = 0, ended = 0, values = 0;
+    bool valueOutsideGesture = false;
+
+    for (const auto& r : sink.records)
+    {
+        if (r.paramId != feedback)
+            continue;
+
+        if (r.type == clap::eventType::paramGestureBegin)       ++begun;
+        else if (r.type == clap::eventType::paramGestureEnd)    ++ended;
+        else                                                    { ++values; valueOutsideGesture |= begun == ended; }
+    }
+
+    EXPECT_EQ (begun, 1);
+    EXPECT_EQ (ended, 1);
+    EXPECT_GT (values, 0);
+    EXPECT_FALSE (valueOutsideGesture);
+    EXPECT_GT (valueOf ("Echo A Feedback"), 0.2);
+
+    closeEditor();
+}
+
+TEST_F (ClapEditorInARealWindow, TwoInstancesHaveTheirEditorsOpenAtOnce)
+{
+    clap_test::Host second;
+    ASSERT_TRUE (second.create (*clapModule().getFactory(), pluginId));
+    auto* secondGui = second.extension<clap::PluginGui> (clap::extension::gui);
+    auto secondFrame = clap_test::X11TestWindow::open (1000, 330);
+    ASSERT_NE (secondFrame, nullptr);
+
+    openEditor();
+    ASSERT_TRUE (secondGui->create (second.getPlugin(), "x11", false));
+    clap::Window window {};
+    window.api = "x11";
+    window.x11 = secondFrame->id();
+    ASSERT_TRUE (secondGui->setParent (second.getPlugin(), &window));
+    EXPECT_TRUE (secondGui->show (second.getPlugin()));
+    second.pumpFor (300);
+    host.pumpFor (100);
+    frame->sync();
+    secondFrame->sync();
+
+    EXPECT_EQ (frame->firstChildSize(), std::make_pair (1000, 330));
+    EXPECT_EQ (secondFrame->firstChildSize(), std::make_pair (1000, 330));
+
+    // Closing one leaves the other showing.
+    closeEditor();
+    second.pumpFor (100);
+    secondFrame->sync();
+    EXPECT_EQ (secondFrame->childCount(), 1);
+
+    EXPECT_TRUE (secondGui->hide (second.getPlugin()));
+    secondGui->destroy (second.getPlugin());
+    second.pumpFor (100);
+    secondFrame->sync();
+    EXPECT_EQ (secondFrame->childCount(), 0);
+    second.destroy();
+}
+
 #endif
 
 //==============================================================================

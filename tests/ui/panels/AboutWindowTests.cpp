@@ -19,6 +19,7 @@ class AboutWindowTest : public UiTest
 protected:
     explicit AboutWindowTest (int w = editorWidth, int h = editorHeight)
     {
+        look.makeDefaultForFonts();
         about.setLookAndFeel (&look);
         about.setBounds (0, 0, w, h);
         showPanel();

@@ -222,13 +222,13 @@ TEST_F (LFOBoxTest, TheLockMenuLocksAndReportsToTheWindow)
         ASSERT_TRUE (chooseMenuItem (c.item));
         runMessageLoop (20);
 
-        EXPECT_EQ (box.isLocked(), c.lockedAfter) << c.item;
-        EXPECT_EQ (box.getLockBadge().isVisible(), c.lockedAfter) << c.item;
+        EXPECT_EQ (box.locked, c.lockedAfter) << c.item;
+        EXPECT_EQ (box.lockBadge.isVisible(), c.lockedAfter) << c.item;
         EXPECT_EQ (counter.actions.joinIntoString ("|"), c.message) << c.item;
         EXPECT_EQ (box.getShape(), 0) << "a right click opens no shape menu";
     }
 
-    EXPECT_EQ (box.getLockBadge().getBounds(), juce::Rectangle<int> (8, 5, 13, 13));
+    EXPECT_EQ (box.lockBadge.getBounds(), juce::Rectangle<int> (8, 5, 13, 13));
 }
 
 TEST_F (LFOBoxTest, TheLockMenuOffersTheOtherStateWithItsPadlock)
@@ -242,6 +242,7 @@ TEST_F (LFOBoxTest, TheLockMenuOffersTheOtherStateWithItsPadlock)
     ASSERT_TRUE (items.next());
     EXPECT_EQ (items.getItem().text, "Lock");
     EXPECT_EQ (items.getItem().itemID, 5);
+    EXPECT_NE (items.getItem().image, nullptr) << "the open padlock";
 
     box.handleParameterMenuResult (LFOBoxComponent::lockItem);
     box.buildParameterMenu();
@@ -251,12 +252,18 @@ TEST_F (LFOBoxTest, TheLockMenuOffersTheOtherStateWithItsPadlock)
     ASSERT_TRUE (items2.next());
     EXPECT_EQ (items2.getItem().text, "Unlock");
     EXPECT_EQ (items2.getItem().itemID, 6);
+    EXPECT_NE (items2.getItem().image, nullptr) << "the closed padlock";
+
+    juce::StringArray rest;
+    while (items2.next())
+        rest.add (items2.getItem().isSeparator ? "---" : items2.getItem().text + " " + juce::String (items2.getItem().itemID));
+    EXPECT_EQ (rest.joinIntoString ("|"), "---|Lock All 7|Unlock All 8");
 
     box.lockable = false;
     box.buildParameterMenu();
     EXPECT_EQ (box.getParameterMenu().getNumItems(), 0);
     box.handleParameterMenuResult (LFOBoxComponent::unlockItem);
-    EXPECT_TRUE (box.isLocked()) << "a box that cannot be locked keeps its flag";
+    EXPECT_TRUE (box.locked) << "a box that cannot be locked keeps its flag";
 }
 
 TEST_F (LFOBoxTest, PreviewsOneCycleAndTheStepsOfSampleAndHold)

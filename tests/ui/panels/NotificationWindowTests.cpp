@@ -26,6 +26,7 @@ class NotificationWindowTest : public UiTest
 protected:
     NotificationWindowTest()
     {
+        look.makeDefaultForFonts();   // as the editor does: the rows' fonts name no typeface
         window.setLookAndFeel (&look);
         window.setBounds (0, 0, windowWidth, windowHeight);
         window.setAnchor (topBarAnchor.x, topBarAnchor.y);

@@ -12,16 +12,6 @@ namespace
 {
     constexpr int boxWidth = 150, boxHeight = 30;
 
-    /** JUCE passes the presses on a combo box's text label to the box, its mouse
-        listener; the harness calls only the hit component's own handlers. With the
-        label transparent to clicks the harness's events reach the box itself. */
-    void letPressesThroughTheLabel (juce::ComboBox& box)
-    {
-        for (auto* child : box.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                label->setInterceptsMouseClicks (false, false);
-    }
-
     struct BoxOnHost
     {
         explicit BoxOnHost (int items, bool arrows = true, std::initializer_list<int> disabled = {})
@@ -108,6 +98,21 @@ TEST_F (OstrelBoxTest, ArrowClicksStepToTheNeighbouringEnabledItemWithWrapAround
         EXPECT_EQ (b.chosenIndex(), row.expected);   // reached the window asynchronously
         EXPECT_EQ (openMenu(), nullptr);
     }
+}
+
+TEST_F (OstrelBoxTest, WithClickHalvesTheLeftHalfStepsBackAndTheRightForward)
+{
+    BoxOnHost b (3, false);
+    b.box.arrowsOn = true;   // arrows without their fifths
+    b.box.arrowZones = false;
+
+    click (b.box, { boxWidth / 2.0f - 1.0f, 15.0f });
+    EXPECT_EQ (b.box.getSelectedItemIndex(), 2);
+    runMessageLoop (120);
+    click (b.box, { boxWidth / 2.0f, 15.0f });
+    EXPECT_EQ (b.box.getSelectedItemIndex(), 0);
+    runMessageLoop (20);
+    EXPECT_EQ (openMenu(), nullptr);
 }
 
 TEST_F (OstrelBoxTest, WithoutEnabledItemsTheArrowsSelectNothing)

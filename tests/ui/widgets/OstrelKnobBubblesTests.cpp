@@ -261,3 +261,25 @@ TEST_F (OstrelKnobBubbles, RenderedBubblesShowTheirTextInTheKnobsColours)
     EXPECT_TRUE (textDrawn);
     mouseUp (k.knob, { 20.0f, 20.0f });
 }
+
+TEST_F (OstrelKnobBubbles, AKnobDeletedWhileItsBubblesFadeOrWaitLeavesNothingBehind)
+{
+    auto parameter = makePercent();
+    WidgetHost host;
+    auto knob = std::make_unique<OstrelKnob>();
+    host.addAndMakeVisible (*knob);
+    knob->setTextBoxMode (Mode::valueBubble, &host);
+    knob->attachParameter (parameter.get(), makeFilmStrip (8, 80, 80), 8, 100, 60);
+    knob->placeLockBadge();
+
+    click (*knob, { 20.0f, 20.0f });              // the value bubble fades in, its timer runs
+    knob->openEditBubble();
+    knob->getEditBubble()->startTimer (10);       // the edit bubble is about to fade out
+    const int childrenWithBubbles = host.getNumChildComponents();
+    EXPECT_GE (childrenWithBubbles, 4);           // knob, badge, value bubble, edit bubble
+
+    knob.reset();
+    EXPECT_EQ (host.getNumChildComponents(), 0);
+    runMessageLoop (700);                          // the fades' and timers' times pass
+    EXPECT_EQ (host.getNumChildComponents(), 0);
+}

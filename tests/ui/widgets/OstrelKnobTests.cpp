@@ -400,3 +400,26 @@ TEST_F (OstrelKnobTest, ADismissedMenuOrOneWhoseKnobIsGoneDoesNothing)
     runMessageLoop (50);
     EXPECT_TRUE (actions.messages.isEmpty());
 }
+
+TEST_F (OstrelKnobTest, InTheLabelModeTheLabelSitsUnderTheStripAndTakesTypedValues)
+{
+    auto parameter = makePercent();
+    parameter->setValue (0.5f);
+    WidgetHost host;
+    OstrelKnob knob;
+    host.addAndMakeVisible (knob);
+    knob.setTextBoxMode (Mode::valueLabel, nullptr);
+    knob.attachParameter (parameter.get(), makeFilmStrip (8, frameSize, frameSize), 8, 10, 20);
+
+    EXPECT_EQ (knob.getBounds(), juce::Rectangle<int> (10, 20, frameSize, frameSize + 10 + 16));
+    EXPECT_TRUE (knob.valueLabel.isVisible());
+    EXPECT_EQ (knob.valueLabel.getBounds(), juce::Rectangle<int> (0, frameSize + 6, frameSize, 16));
+    EXPECT_EQ (knob.valueLabel.getText(), "Test Amount");
+
+    knob.valueLabel.setText ("75", juce::sendNotificationSync);
+    EXPECT_NEAR (knob.getValue(), parameter->getValueForText ("75"), 1.0e-6);
+    EXPECT_EQ (knob.valueLabel.getText(), knob.getTextFromValue (knob.getValue()));
+
+    knob.prefixNameInText = true;
+    EXPECT_EQ (knob.getTextFromValue (0.5), "Test Amount: " + parameter->getText (0.5f, 4));
+}

@@ -7,6 +7,7 @@
 #include "core/parameters/OstrelParameterBool.h"
 #include "core/parameters/OstrelParameterChoice.h"
 #include "core/parameters/OstrelParameterFloat.h"
+#include "ui/look/OstrelLookAndFeel.h"
 #include "ui/widgets/WidgetLock.h"
 
 namespace widget_tests
@@ -57,22 +58,10 @@ inline std::unique_ptr<ostrel::OstrelParameterBool> makeSwitch (bool on = false)
                                                           juce::StringArray { "off", "on" });
 }
 
-/** The window a widget sits in: 400 x 300, with a look-and-feel that hangs popup
-    menus from the target's parent as the product's does, so they open headless. */
+/** The window a widget sits in: 400 x 300 with the product's look-and-feel, which
+    hangs every widget's menu from the widget's parent, so menus open headless. */
 struct WidgetHost : juce::Component
 {
-    struct MenusOnParent : juce::LookAndFeel_V4
-    {
-        juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options& options) override
-        {
-            if (auto* target = options.getTargetComponent())
-                if (auto* parent = target->getParentComponent())
-                    return parent;
-
-            return options.getParentComponent();
-        }
-    };
-
     WidgetHost()
     {
         setLookAndFeel (&lookAndFeel);
@@ -84,8 +73,18 @@ struct WidgetHost : juce::Component
         setLookAndFeel (nullptr);
     }
 
-    MenusOnParent lookAndFeel;
+    ostrel::OstrelLookAndFeel lookAndFeel;
 };
+
+/** JUCE passes the presses on a combo box's text label to the box, its mouse
+    listener; the harness calls only the hit component's own handlers. With the
+    label transparent to clicks the harness's events reach the box itself. */
+inline void letPressesThroughTheLabel (juce::ComboBox& box)
+{
+    for (auto* child : box.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            label->setInterceptsMouseClicks (false, false);
+}
 
 /** Keeps every action message a widget sends. */
 struct ActionRecorder : juce::ActionListener

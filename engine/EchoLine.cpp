@@ -128,7 +128,7 @@ void EchoLine::processSample (float& left, float& right) noexcept
     processChunk (&left, &right, 1);
 }
 
-void EchoLine::processChunk (float* left, float* right, int count) noexcept
+OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int count) noexcept
 {
     jassert (count <= chunkLength);
 

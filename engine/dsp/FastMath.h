@@ -11,6 +11,17 @@
  #define OSTREL_FAST_MATH_SSE2 0
 #endif
 
+// A function marked so is compiled twice, for the baseline processor and for one with
+// fused multiply-adds (and AVX), and the program's loader picks the one the processor
+// runs: GCC's function multi-versioning, where the platform's loader supports it.
+// The recursions of the echo lines' loops are chains of multiplies and adds, and a fused
+// pair halves their latency; the results differ from the baseline's in the last bits.
+#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && defined (__linux__)
+ #define OSTREL_FUSED_CLONES __attribute__ ((target_clones ("fma", "default")))
+#else
+ #define OSTREL_FUSED_CLONES
+#endif
+
 namespace ostrel
 {
 

@@ -128,7 +128,7 @@ void EchoLine::processSample (float& left, float& right) noexcept
     processChunk (&left, &right, 1);
 }
 
-void EchoLine::processChunk (float* left, float* right, int count) noexcept
+OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int count) noexcept
 {
     jassert (count <= chunkLength);
 
@@ -279,13 +279,5 @@ void EchoLine::fillFromRamp (ostrel::LinearRamp& ramp, float* values, int count)
 
 void EchoLine::saturate (float* x, const float* drift, int count) noexcept
 {
-    int n = 0;
-
-   #if OSTREL_FAST_MATH_SSE2
-    for (; n + 4 <= count; n += 4)
-        _mm_storeu_ps (x + n, ostrel::fastmath::erf (_mm_mul_ps (_mm_loadu_ps (drift + n), _mm_loadu_ps (x + n))));
-   #endif
-
-    for (; n < count; ++n)
-        x[n] = ostrel::fastmath::erf (drift[n] * x[n]);
+    ostrel::fastmath::erfScaledInPlace (x, drift, count);
 }

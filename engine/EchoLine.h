@@ -15,6 +15,13 @@
 
     The time is free (1 ms to 1 s on a logarithmic scale) or one of the tempo
     divisions of EchoTime when synced.
+
+    process() works in chunks of up to 32 pairs. Nothing in the loop reaches less
+    than one delay back, so while every delay in a chunk is longer than the chunk,
+    the chunk's reads can all come before its writes, and each step (modulators,
+    reads, feedback filter, saturation, loop filters) runs over the whole chunk;
+    the result is the one of the pair-by-pair loop, which a chunk with a shorter
+    delay still runs. The saturation is ostrel::fastmath::erf. Audio thread only.
 */
 class EchoLine
 {

@@ -434,12 +434,27 @@ void QuendalProcessor::processEchoRouting (juce::AudioBuffer<float>& buffer, int
         modelFadeIn.apply (buffer, n);
 
     auto& mixRamp = floatParameter (Index::mix)->valueRamp;
+    mixRamp.takePendingTarget();
 
-    for (int i = 0; i < n; ++i)
+    // A standing ramp gives one value for the whole block (and the loop vectorises).
+    if (! mixRamp.isSmoothing())
     {
-        const float m = mixRamp.getNextValue();
-        left[i] = (left[i] - dryLeft[i]) * m + dryLeft[i];
-        right[i] = (right[i] - dryRight[i]) * m + dryRight[i];
+        const float m = mixRamp.getTargetValue();
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = (left[i] - dryLeft[i]) * m + dryLeft[i];
+            right[i] = (right[i] - dryRight[i]) * m + dryRight[i];
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float m = mixRamp.getNextValue();
+            left[i] = (left[i] - dryLeft[i]) * m + dryLeft[i];
+            right[i] = (right[i] - dryRight[i]) * m + dryRight[i];
+        }
     }
 
     floatParameter (Index::output)->applyGainRamp (left, right, n);
@@ -525,12 +540,26 @@ void QuendalProcessor::routeEchoes (int coilMode, float* left, float* right, int
     const float* dryLeft = dryBuffer.getReadPointer (0);
     const float* dryRight = dryBuffer.getReadPointer (1);
     auto& directRamp = boolParameter (Index::direct)->ramp;
+    directRamp.takePendingTarget();
 
-    for (int i = 0; i < n; ++i)
+    if (! directRamp.isSmoothing())
     {
-        const float d = directRamp.getNextValue();
-        left[i] = d * dryLeft[i] + wetLeft[i];
-        right[i] = d * dryRight[i] + wetRight[i];
+        const float d = directRamp.getTargetValue();
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = d * dryLeft[i] + wetLeft[i];
+            right[i] = d * dryRight[i] + wetRight[i];
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float d = directRamp.getNextValue();
+            left[i] = d * dryLeft[i] + wetLeft[i];
+            right[i] = d * dryRight[i] + wetRight[i];
+        }
     }
 }
 

@@ -255,10 +255,13 @@ void DoubleConvolver::noteCall (int numSamples) noexcept
 
     // The transform pairs each head would have run for this call: one per partition
     // the call touches (a call that starts mid-partition touches one more).
+    // The heads' partitions halve from the largest: shifts, not divisions, on every call.
+    const int largestBits = log2Of (heads.front()->getBlockSize());
+
     for (std::size_t k = 0; k < heads.size(); ++k)
     {
-        const int B = heads[k]->getBlockSize();
-        headTransforms[k] += numSamples / B + (numSamples % B != 0 ? 1 : 0);
+        const int bits = largestBits - (int) k;
+        headTransforms[k] += (numSamples >> bits) + ((numSamples & ((1 << bits) - 1)) != 0 ? 1 : 0);
     }
 
     samplesSinceChoice += numSamples;

@@ -11,6 +11,17 @@
  #define OSTREL_FAST_MATH_SSE2 0
 #endif
 
+// A function marked so is compiled twice, for the baseline processor and for one with
+// fused multiply-adds (and AVX), and the program's loader picks the one the processor
+// runs: GCC's function multi-versioning, where the platform's loader supports it.
+// The recursions of the echo lines' loops are chains of multiplies and adds, and a fused
+// pair halves their latency; the results differ from the baseline's in the last bits.
+#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) && defined (__linux__)
+ #define OSTREL_FUSED_CLONES __attribute__ ((target_clones ("fma", "default")))
+#else
+ #define OSTREL_FUSED_CLONES
+#endif
+
 namespace ostrel
 {
 
@@ -24,9 +35,9 @@ namespace ostrel
     e^r - 1 accurate near 0, so tanh keeps its relative accuracy for small inputs.
 
     Every function exists for four lanes (SSE2, part of every x86-64 processor, so
-    the baseline build has it) and for one; the one-lane forms run the same lane
-    arithmetic, so a sample gives the same result whichever form computed it. A NaN
-    input gives a NaN.
+    the baseline build has it) and for one, and the block forms run eight lanes where
+    the processor has AVX2; all run the same lane arithmetic, so a sample gives the
+    same result whichever form computed it. A NaN input gives a NaN.
 */
 namespace fastmath
 {
@@ -195,8 +206,12 @@ namespace fastmath
     }
  #endif
 
-    /** x[i] = tanh (x[i]) for n samples, four at a time where the processor allows. */
+    /** x[i] = tanh (x[i]) for n samples: four lanes at a time, or eight where the
+        processor has AVX2 (the same results either way). */
     void tanhInPlace (float* x, int n) noexcept;
+
+    /** x[i] = erf (scale[i] x[i]) for n samples, as tanhInPlace() runs its lanes. */
+    void erfScaledInPlace (float* x, const float* scale, int n) noexcept;
 } // namespace fastmath
 
 } // namespace ostrel

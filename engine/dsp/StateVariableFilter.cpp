@@ -1,4 +1,5 @@
 #include "StateVariableFilter.h"
+#include "FastMath.h"
 
 namespace ostrel
 {
@@ -156,7 +157,7 @@ struct StateVariableFilter::Standing
     float z1[2], z2[2];
 };
 
-void StateVariableFilter::processStanding (float* left, float* right, int numSamples) noexcept
+OSTREL_FUSED_CLONES void StateVariableFilter::processStanding (float* left, float* right, int numSamples) noexcept
 {
     Standing f (*this);
 
@@ -169,7 +170,7 @@ void StateVariableFilter::processStanding (float* left, float* right, int numSam
     f.storeInto (*this);
 }
 
-void StateVariableFilter::processInSeries (StateVariableFilter& first, StateVariableFilter& second,
+OSTREL_FUSED_CLONES void StateVariableFilter::processInSeries (StateVariableFilter& first, StateVariableFilter& second,
                                            float* left, float* right, int numSamples) noexcept
 {
     int i = 0;

@@ -53,7 +53,7 @@ public:
         sine and random tables; for any other type it holds its last output.
         The phase wraps once per tick, so the rate must stay below the sample rate.
         Inline: the echo lines tick two of these for every sample pair. */
-    float tick (int type) noexcept
+    forcedinline float tick (int type) noexcept
     {
         if (restartCountdown == 0)
         {

@@ -163,6 +163,6 @@ TEST (ChainEquality, EveryRenderMatchesTheReferenceChainToAHundredDecibels)
         renderWithChange (product, ours, r.block, r.whilePlaying);
         renderWithChange (reference, theirs, r.block, r.whilePlaying);
 
-        EXPECT_LT (relativeRmsError (ours, theirs), 1.0e-5); if (getenv ("SHOWERR")) printf ("%s %g\n", r.name, relativeRmsError (ours, theirs));
+        EXPECT_LT (relativeRmsError (ours, theirs), 1.0e-5);
     }
 }

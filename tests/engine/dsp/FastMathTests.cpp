@@ -124,6 +124,24 @@ TEST (FastMath, TheBlockFormGivesTheSameSamplesAsTheOneLaneForm)
     for (int i = -4000; i <= 4000; ++i)
         x.push_back ((float) i * 0.0031f);
 
+    // Both four and eight lanes at a time, whichever this processor runs, and the rest
+    // one by one: every length from 0 to 20 from every start.
+    const std::vector<float> scale (x.size(), 0.97f);
+
+    for (std::size_t start = 0; start < 8; ++start)
+        for (int n = 0; n <= 20; ++n)
+        {
+            auto t = x, e = x;
+            fm::tanhInPlace (t.data() + start, n);
+            fm::erfScaledInPlace (e.data() + start, scale.data(), n);
+
+            for (std::size_t i = start; i < start + (std::size_t) n; ++i)
+            {
+                ASSERT_EQ (t[i], fm::tanh (x[i])) << x[i];
+                ASSERT_EQ (e[i], fm::erf (0.97f * x[i])) << x[i];
+            }
+        }
+
     auto y = x;
     fm::tanhInPlace (y.data(), (int) y.size());
 

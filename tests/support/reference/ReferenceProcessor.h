@@ -6,6 +6,7 @@
 
 #include "engine/QuendalProcessor.h"
 #include "ReferenceCombFilter.h"
+#include "ReferenceConvolverEngine.h"
 #include "ReferenceEchoLine.h"
 #include "ReferenceStateVariableFilter.h"
 
@@ -14,7 +15,7 @@
     It takes its parameters, their ramps, the input-level ramp and the bypass fades
     from the QuendalProcessor it derives from, and runs the audio callback of that
     time on its own blocks: echo lines, combs, high-pass, drive, noise players and
-    convolver engines. The model is the one the preparation finds; switching models
+    convolver engines (the engines of that time too, with their convolvers). The model is the one the preparation finds; switching models
     while playing is not part of the reference (it loads nothing afterwards).
 */
 class ReferenceProcessor : public QuendalProcessor
@@ -35,7 +36,7 @@ private:
     {
         ReferenceEchoLine echoLine;
         ReferenceCombFilter comb;
-        ostrel::ConvolverEngine engine;
+        reference::ReferenceConvolverEngine engine;
         ostrel::Playback noise;
         NoiseEnvelope envelope;
         Index time, feedback, volume, sync, enable, modulationAmount, modulationSpeed, combFilter, noiseLevel, noiseEnv, phase;

@@ -149,7 +149,8 @@ TEST_F (WidgetLockTest, EachWidgetBuildsItsMenuFromItsFlags)
     EXPECT_EQ (findItem (itemsOf (w.button.parameterMenu), "MIDI Learn/Learn..."), nullptr);
     w.knob.learnState = 2;
     w.knob.buildParameterMenu();
-    const auto* remove = findItem (itemsOf (w.knob.parameterMenu), "MIDI Learn/Remove CC(74)");
+    const auto learnedItems = itemsOf (w.knob.parameterMenu);
+    const auto* remove = findItem (learnedItems, "MIDI Learn/Remove CC(74)");
     ASSERT_NE (remove, nullptr);
     EXPECT_EQ (juce::String ("Remove CC(74)").length(), 13);
     EXPECT_EQ (remove->itemId, 7);

@@ -27,7 +27,15 @@ inline void check (bool condition, const char* what)
 /** Sets up JUCE and a private data root; call once, before anything builds a processor. */
 inline const juce::File& setUp()
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
+    // JUCE stays up until the process ends. Shutting it down from a static
+    // destructor would run after the statics JUCE creates later on first use (the
+    // list of objects deleted at shutdown, filled once a font is made) are gone.
+    static const bool juceUp = []
+    {
+        juce::initialiseJuce_GUI();
+        return true;
+    }();
+    juce::ignoreUnused (juceUp);
     static const juce::File root = []
     {
         auto folder = juce::File::createTempFile ("quendal-fuzz");

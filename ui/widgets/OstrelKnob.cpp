@@ -73,12 +73,7 @@ void OstrelKnob::setTextBoxMode (TextBoxMode mode, juce::Component* parent)
     switch (mode)
     {
         case TextBoxMode::valueLabel:
-            addAndMakeVisible (valueLabel);
-            valueLabel.setFont (valueFont);
-            valueLabel.setJustificationType (juce::Justification::centred);
-            valueLabel.setText (parameterName, juce::dontSendNotification);
-            valueLabel.setEditable (false, true);
-            listenToValueLabel();
+            showValueLabel();
             valueLabel.setBounds ((int) labelX, (int) ((float) frameHeight + labelGap), getWidth(), labelHeight);
             break;
 
@@ -179,12 +174,7 @@ void OstrelKnob::setFilmStrip (const juce::Image& strip, int frameCount)
     }
     else
     {
-        addAndMakeVisible (valueLabel);
-        valueLabel.setFont (valueFont);
-        valueLabel.setJustificationType (juce::Justification::centred);
-        valueLabel.setText (parameterName, juce::dontSendNotification);
-        valueLabel.setEditable (false, true);
-        listenToValueLabel();
+        showValueLabel();
     }
 
     repaint();
@@ -320,43 +310,10 @@ void OstrelKnob::buildParameterMenu()
 
 void OstrelKnob::handleParameterMenuResult (int itemId)
 {
-    const auto& ids = knobAndButtonIds;
-
-    if (itemId == ids.lock || itemId == ids.unlock)
-    {
-        setLocked (itemId == ids.lock);
-        sendActionMessage (WidgetActionMessages::lockParameterUpdate);
-    }
-    else if (itemId == ids.lockAll)
-    {
-        sendActionMessage (WidgetActionMessages::lockParameterAll);
-    }
-    else if (itemId == ids.unlockAll)
-    {
-        sendActionMessage (WidgetActionMessages::unlockParameterAll);
-    }
-    else if (itemId == editValueItemId)
-    {
+    if (itemId == editValueItemId)
         openEditBubble();
-    }
-    else if (const auto* message = applyLearnResult (itemId, ids))
-    {
+    else if (const auto* message = applyLockOrLearnResult (itemId, knobAndButtonIds))
         sendActionMessage (message);
-    }
-}
-
-void OstrelKnob::openParameterMenu()
-{
-    // The look-and-feel may have come from a parent set up after this widget was
-    // made; taken now, the menu hangs from the parent and draws as the editor does.
-    adoptMenuLookAndFeel (*this);
-    buildParameterMenu();
-    parameterMenu.showMenuAsync (menuOptionsFor (*this, widgetMenuItemHeight),
-                                 [safeThis = juce::Component::SafePointer<OstrelKnob> (this)] (int itemId)
-                                 {
-                                     if (itemId != 0 && safeThis != nullptr)
-                                         safeThis->handleParameterMenuResult (itemId);
-                                 });
 }
 
 //==============================================================================
@@ -434,14 +391,28 @@ bool OstrelKnob::isPointerOnKnobOrLabel() const
     return isMouseOverOrDragging (true) || valueLabel.isMouseOverOrDragging (true);
 }
 
-void OstrelKnob::listenToValueLabel()
+void OstrelKnob::showValueLabel()
 {
+    addAndMakeVisible (valueLabel);
+    valueLabel.setFont (valueFont);
+    valueLabel.setJustificationType (juce::Justification::centred);
+    valueLabel.setText (parameterName, juce::dontSendNotification);
+    valueLabel.setEditable (false, true);
+
+    // Once only: the label's double click and text reach the knob through these.
     if (listeningToLabel)
         return;
 
     listeningToLabel = true;
     valueLabel.addListener (this);
     valueLabel.addMouseListener (this, true);
+}
+
+void OstrelKnob::showPopupDisplay()
+{
+    ensurePopupDisplay();
+    popupDisplay->setVisible (true);
+    popupDisplay->setText (getTextFromValue (getValue()));
 }
 
 //==============================================================================
@@ -471,11 +442,7 @@ void OstrelKnob::mouseDown (const juce::MouseEvent& e)
         if (textBoxMode == TextBoxMode::popupDisplay)
         {
             if (popupDisplay == nullptr)
-            {
-                ensurePopupDisplay();
-                popupDisplay->setVisible (true);
-                popupDisplay->setText (getTextFromValue (getValue()));
-            }
+                showPopupDisplay();
         }
         else if (textBoxMode == TextBoxMode::valueBubble)
         {
@@ -488,7 +455,7 @@ void OstrelKnob::mouseDown (const juce::MouseEvent& e)
     }
 
     if (editable || lockable || randomLockable || midiLearnable)
-        openParameterMenu();
+        showParameterMenu (*this, widgetMenuItemHeight);
 }
 
 void OstrelKnob::mouseDrag (const juce::MouseEvent& e)
@@ -505,9 +472,7 @@ void OstrelKnob::mouseDrag (const juce::MouseEvent& e)
             break;
 
         case TextBoxMode::popupDisplay:
-            ensurePopupDisplay();
-            popupDisplay->setVisible (true);
-            popupDisplay->setText (getTextFromValue (getValue()));
+            showPopupDisplay();
             popupDisplay->repaint();
             break;
 
@@ -602,18 +567,12 @@ void OstrelKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
     if (textBoxMode == TextBoxMode::popupDisplay)
     {
-        if (popupDisplay == nullptr)
-        {
-            ensurePopupDisplay();
-            popupDisplay->setVisible (true);
-            popupDisplay->setText (getTextFromValue (getValue()));
-        }
-        else
-        {
-            popupDisplay->setVisible (true);
-            popupDisplay->setText (getTextFromValue (getValue()));
+        // A popup made by the wheel stays until an exit or a release starts its timer.
+        const bool existed = popupDisplay != nullptr;
+        showPopupDisplay();
+
+        if (existed)
             popupDisplay->startTimer (popupHideMs);
-        }
     }
     else if (textBoxMode == TextBoxMode::valueBubble)
     {

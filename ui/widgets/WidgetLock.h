@@ -82,12 +82,25 @@ public:
         lockable), the learn submenu and a separator; else the lock items at the top. */
     void fillButtonLayout (juce::PopupMenu&, const juce::Component& widget, const LockMenuIds&) const;
 
-    /** Applies a learn item and returns its message, or nullptr when the ID is no learn item. */
-    const char* applyLearnResult (int itemId, const LockMenuIds&) noexcept;
+    /** Applies a lock or learn item (the lock ones through setLocked) and returns
+        its message, or nullptr when the ID is neither. */
+    const char* applyLockOrLearnResult (int itemId, const LockMenuIds&);
 
     /** The options the widgets show their menu with: at the mouse, targeting the
         widget (its grandparent with menuOnGrandparent, when it has one). */
     juce::PopupMenu::Options menuOptionsFor (juce::Component& widget, int standardItemHeight) const;
+
+    /** Rebuilds parameterMenu and shows it; the chosen item reaches
+        handleParameterMenuResult only while the widget still exists, a dismissed
+        menu reaches nothing. standardItemHeight 0 takes the look-and-feel's. */
+    void showParameterMenu (juce::Component& widget, int standardItemHeight);
+
+    /** Each widget's lock step; applyLockOrLearnResult takes the lock items
+        through it. A model whose menus offer no lock item needs none. */
+    virtual void setLocked (bool /*shouldBeLocked*/) {}
+    /** Each widget's menu layout and result handling. */
+    virtual void buildParameterMenu() = 0;
+    virtual void handleParameterMenuResult (int itemId) = 0;
 
     /** parameterMenu draws with the first look-and-feel up the widget's parent chain. */
     void adoptMenuLookAndFeel (juce::Component& widget);
@@ -98,7 +111,7 @@ public:
 
 protected:
     WidgetLock();
-    ~WidgetLock();
+    virtual ~WidgetLock();
 
 private:
     JUCE_DECLARE_NON_COPYABLE (WidgetLock)

@@ -299,10 +299,12 @@ void drawKnob (Graphics& g, const KnobStyle& style, float t)
     g.strokePath (pointer, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-Image makeKnobStrip (layout::Strip strip)
+/** A vertical film strip: drawFrame (g, position) paints each frame in its own
+    clipped origin, the position stepping evenly from 0 at the top to 1 at the bottom. */
+template <typename DrawFrame>
+Image makeFilmStrip (layout::Strip strip, DrawFrame&& drawFrame)
 {
     const auto size = layout::stripSize (strip);
-    const auto style = knobStyle (strip);
     auto image = makeImage (size.frameWidth, size.frameHeight * size.frames);
     Graphics g (image);
 
@@ -311,10 +313,16 @@ Image makeKnobStrip (layout::Strip strip)
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (0, f * size.frameHeight, size.frameWidth, size.frameHeight);
         g.setOrigin (0, f * size.frameHeight);
-        drawKnob (g, style, (float) f / (float) (size.frames - 1));
+        drawFrame (g, (float) f / (float) (size.frames - 1));
     }
 
     return image;
+}
+
+Image makeKnobStrip (layout::Strip strip)
+{
+    const auto style = knobStyle (strip);
+    return makeFilmStrip (strip, [&] (Graphics& g, float position) { drawKnob (g, style, position); });
 }
 
 //==============================================================================
@@ -420,19 +428,8 @@ void drawMeterFrame (Graphics& g, const Fonts& fonts, float p)
 
 Image makeMeterStrip (const Fonts& fonts)
 {
-    const auto size = layout::stripSize (layout::Strip::meter);
-    auto image = makeImage (size.frameWidth, size.frameHeight * size.frames);
-    Graphics g (image);
-
-    for (int f = 0; f < size.frames; ++f)
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (0, f * size.frameHeight, size.frameWidth, size.frameHeight);
-        g.setOrigin (0, f * size.frameHeight);
-        drawMeterFrame (g, fonts, (float) f / (float) (size.frames - 1));
-    }
-
-    return image;
+    return makeFilmStrip (layout::Strip::meter,
+                          [&] (Graphics& g, float position) { drawMeterFrame (g, fonts, position); });
 }
 
 //==============================================================================

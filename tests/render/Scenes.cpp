@@ -16,6 +16,7 @@ namespace render_tool
 namespace
 {
     constexpr juce::uint32 faceplateArgb = 0xff2a2d30;
+    constexpr juce::uint32 captionArgb = 0xffd2d2d2;   // the faceplate's caption grey
 
     /** A dark stand-in faceplate under the piece, so that light-on-dark reads as it will. */
     struct Backdrop : juce::Component
@@ -98,28 +99,29 @@ namespace
                 addAndMakeVisible (bubble);
 
                 title.setName ("pluginName");
-                title.setText ("QUENDAL", juce::dontSendNotification);
-                title.setColour (juce::Label::textColourId, juce::Colour (0xffd2d2d2));
-                title.setBounds (240, 15, 260, 40);
-                addAndMakeVisible (title);
+                place (title, { 240, 15, 260, 40 }, "QUENDAL");
+                place (box, { 20, 70, 150, 90 });
+                place (top, { 190, 70, 150, 40 });
+                place (back, { 360, 70, 140, 90 });
+                place (caption, { 380, 100, 100, 30 }, "between");   // between the back and the front
+                place (front, { 360, 70, 140, 90 });
 
-                box.setBounds (20, 70, 150, 90);
-                addAndMakeVisible (box);
-                top.setBounds (190, 70, 150, 40);
-                addAndMakeVisible (top);
-                back.setBounds (360, 70, 140, 90);
-                addAndMakeVisible (back);
-                caption.setText ("between", juce::dontSendNotification);
-                caption.setColour (juce::Label::textColourId, juce::Colour (0xffd2d2d2));
-                caption.setBounds (380, 100, 100, 30);
-                addAndMakeVisible (caption);
-                front.setBounds (360, 70, 140, 90);
-                addAndMakeVisible (front);
-
-                overlay.setBounds (20, 180, 480, 100);
                 for (int i = 0; i < 2; ++i)
                     overlay.timerCallback();
-                addAndMakeVisible (overlay);
+                place (overlay, { 20, 180, 480, 100 });
+            }
+
+            void place (juce::Component& c, juce::Rectangle<int> bounds)
+            {
+                c.setBounds (bounds);
+                addAndMakeVisible (c);
+            }
+
+            void place (OstrelLabel& label, juce::Rectangle<int> bounds, const juce::String& text)
+            {
+                label.setText (text, juce::dontSendNotification);
+                label.setColour (juce::Label::textColourId, juce::Colour (captionArgb));
+                place (label, bounds);
             }
 
             ostrel::OstrelBubble bubble;

@@ -81,20 +81,17 @@ juce::PopupMenu WidgetLock::makeLearnMenu (const LockMenuIds& ids) const
 
     switch (learnState)
     {
-        case learnIdle:
+        case LearnState::idle:
             learn.addItem (ids.learn, "Learn...");
             break;
 
-        case learnLearning:
+        case LearnState::learning:
             learn.addItem (ids.learn, "Learning...", false);
             learn.addItem (ids.stopLearning, "Stop Learning");
             break;
 
-        case learnAssigned:
+        case LearnState::assigned:
             learn.addItem (ids.removeLearned, "Remove CC(" + juce::String (learnedCC) + ")");
-            break;
-
-        default:
             break;
     }
 
@@ -139,19 +136,19 @@ const char* WidgetLock::applyLockOrLearnResult (int itemId, const LockMenuIds& i
 
     if (itemId == ids.learn)
     {
-        learnState = learnLearning;
+        learnState = LearnState::learning;
         return WidgetActionMessages::midiLearning;
     }
 
     if (itemId == ids.stopLearning)
     {
-        learnState = learnIdle;
+        learnState = LearnState::idle;
         return WidgetActionMessages::midiLearnCancel;
     }
 
     if (itemId == ids.removeLearned)
     {
-        learnState = learnIdle;
+        learnState = LearnState::idle;
         learnRemoved = true;
         return WidgetActionMessages::removeMidiLearned;
     }

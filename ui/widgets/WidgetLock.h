@@ -32,8 +32,14 @@ public:
     /** The box's: its IDs 1 to 4 are the random-lock items. */
     static constexpr LockMenuIds boxIds { 5, 6, 7, 8, 9, 10, 11 };
 
-    /** learnState values. */
-    static constexpr int learnIdle = 0, learnLearning = 1, learnAssigned = 2;
+    /** Where a widget stands in MIDI learn. A widget moves only between idle and
+        learning itself; a receiver of "midiLearning" would assign the controller. */
+    enum class LearnState
+    {
+        idle,       ///< "Learn..." is offered
+        learning,   ///< "Learning..." (disabled) and "Stop Learning"
+        assigned    ///< learnedCC is set: "Remove CC(n)"
+    };
 
     /** The badge is a 13-pixel square 2 pixels in from the widget's top-left corner. */
     static constexpr int badgeSize = 13;
@@ -48,7 +54,7 @@ public:
     bool randomLockable = false;  ///< may be excluded from the randomizer (knob, box)
     bool randomLocked = false;    ///< the randomizer skips this widget
     bool midiLearnable = false;   ///< offers the "MIDI Learn" submenu
-    int learnState = learnIdle;   ///< 0 idle, 1 learning, 2 assigned
+    LearnState learnState = LearnState::idle;
     int learnedCC = -1;           ///< the assigned controller, -1 when none
     bool learnRemoved = false;    ///< the user chose to forget the assigned controller
     bool swapMouseButtons = false;  ///< the left-handed mouse option (knob, button)

@@ -11,6 +11,9 @@ namespace ostrel
 namespace
 {
     constexpr int labelTimer = 0;
+    constexpr float valueFontHeight = 14.0f;
+    constexpr int faceplateSizeDivisor = 2;   // the faceplate's strips are drawn at twice its resolution
+    constexpr int fewestSteps = 2;            // a discrete parameter needs two values to step between
     constexpr int labelHeight = 16;
     constexpr int labelEditOffsetY = 6;
     constexpr float defaultLabelGap = 10.0f;
@@ -33,7 +36,7 @@ namespace
     {
         const int steps = p.getNumSteps();
 
-        if (p.isDiscrete() && steps >= 2)
+        if (p.isDiscrete() && steps >= fewestSteps)
             return 1.0 / (steps - 1);
 
         return steps > 0 ? 1.0 / steps : 0.0;
@@ -52,7 +55,7 @@ namespace
 
 OstrelKnob::OstrelKnob (const juce::String& name)
     : juce::Slider (name),
-      valueFont ("OstrelKnob", "Regular", 14.0f)
+      valueFont ("OstrelKnob", "Regular", valueFontHeight)
 {
     adoptMenuLookAndFeel (*this);
 }
@@ -199,7 +202,7 @@ void OstrelKnob::setKnobBounds (int x, int y, int extraWidth, int labelXPosition
 
 void OstrelKnob::placeLockBadge()
 {
-    sizeDivisor = 2;
+    sizeDivisor = faceplateSizeDivisor;
     setKnobBounds (getX(), getY(), (int) filmStripX, (int) labelX, (int) labelGap);
     placeBadgeBeside (*this);
     lockBadge.setAlwaysOnTop (true);
@@ -535,7 +538,7 @@ void OstrelKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
         const int steps = parameter->getNumSteps();
 
         // Fewer than two steps leave nothing to step to; a disabled knob takes no step.
-        if (steps >= 2 && isEnabled())
+        if (steps >= fewestSteps && isEnabled())
         {
             const double step = 1.0 / (steps - 1);
             double direction = wheel.deltaY > 0.0f ? 1.0 : -1.0;

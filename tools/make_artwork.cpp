@@ -501,6 +501,19 @@ Image makeLargeSwitch (bool on)
     return image;
 }
 
+/** The raised, shadowed body both small switches stand on, lit from above;
+    gradientX is where the light's vertical gradient runs. */
+void drawSmallSwitchBody (Graphics& g, const Path& body, float gradientX)
+{
+    const auto area = body.getBounds();
+    juce::DropShadow (Colours::black.withAlpha (0.75f), 4, { 0, 1 }).drawForPath (g, body);
+    g.setGradientFill (juce::ColourGradient (Colour (0xff4a4f54), gradientX, area.getY(),
+                                             Colour (0xff17191b), gradientX, area.getBottom(), false));
+    g.fillPath (body);
+    g.setColour (deepShadow);
+    g.strokePath (body, juce::PathStrokeType (1.0f));
+}
+
 /** The small round sync button with a lit ring. */
 Image makeSyncSwitch (bool on)
 {
@@ -511,11 +524,7 @@ Image makeSyncSwitch (bool on)
 
     Path bezel;
     bezel.addEllipse (c - 17.0f, c - 17.0f, 34.0f, 34.0f);
-    juce::DropShadow (Colours::black.withAlpha (0.75f), 4, { 0, 1 }).drawForPath (g, bezel);
-    g.setGradientFill (juce::ColourGradient (Colour (0xff4a4f54), c, c - 17.0f, Colour (0xff17191b), c, c + 17.0f, false));
-    g.fillPath (bezel);
-    g.setColour (deepShadow);
-    g.strokePath (bezel, juce::PathStrokeType (1.0f));
+    drawSmallSwitchBody (g, bezel, c);
 
     const float r = 11.5f;
     if (on)
@@ -551,11 +560,7 @@ Image makeEnvelopeSwitch (bool on)
 
     Path bodyPath;
     bodyPath.addRoundedRectangle (body, 6.0f);
-    juce::DropShadow (Colours::black.withAlpha (0.75f), 4, { 0, 1 }).drawForPath (g, bodyPath);
-    g.setGradientFill (juce::ColourGradient (Colour (0xff4a4f54), 0, body.getY(), Colour (0xff17191b), 0, body.getBottom(), false));
-    g.fillPath (bodyPath);
-    g.setColour (deepShadow);
-    g.strokePath (bodyPath, juce::PathStrokeType (1.0f));
+    drawSmallSwitchBody (g, bodyPath, 0.0f);
 
     const auto capArea = body.reduced (4.5f);
     g.setGradientFill (juce::ColourGradient (Colour (0xff3b3f43), 0, capArea.getY(), Colour (0xff222528), 0, capArea.getBottom(), false));

@@ -299,10 +299,12 @@ void drawKnob (Graphics& g, const KnobStyle& style, float t)
     g.strokePath (pointer, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-Image makeKnobStrip (layout::Strip strip)
+/** A vertical film strip: drawFrame (g, position) paints each frame in its own
+    clipped origin, the position stepping evenly from 0 at the top to 1 at the bottom. */
+template <typename DrawFrame>
+Image makeFilmStrip (layout::Strip strip, DrawFrame&& drawFrame)
 {
     const auto size = layout::stripSize (strip);
-    const auto style = knobStyle (strip);
     auto image = makeImage (size.frameWidth, size.frameHeight * size.frames);
     Graphics g (image);
 
@@ -311,10 +313,16 @@ Image makeKnobStrip (layout::Strip strip)
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (0, f * size.frameHeight, size.frameWidth, size.frameHeight);
         g.setOrigin (0, f * size.frameHeight);
-        drawKnob (g, style, (float) f / (float) (size.frames - 1));
+        drawFrame (g, (float) f / (float) (size.frames - 1));
     }
 
     return image;
+}
+
+Image makeKnobStrip (layout::Strip strip)
+{
+    const auto style = knobStyle (strip);
+    return makeFilmStrip (strip, [&] (Graphics& g, float position) { drawKnob (g, style, position); });
 }
 
 //==============================================================================
@@ -420,19 +428,8 @@ void drawMeterFrame (Graphics& g, const Fonts& fonts, float p)
 
 Image makeMeterStrip (const Fonts& fonts)
 {
-    const auto size = layout::stripSize (layout::Strip::meter);
-    auto image = makeImage (size.frameWidth, size.frameHeight * size.frames);
-    Graphics g (image);
-
-    for (int f = 0; f < size.frames; ++f)
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (0, f * size.frameHeight, size.frameWidth, size.frameHeight);
-        g.setOrigin (0, f * size.frameHeight);
-        drawMeterFrame (g, fonts, (float) f / (float) (size.frames - 1));
-    }
-
-    return image;
+    return makeFilmStrip (layout::Strip::meter,
+                          [&] (Graphics& g, float position) { drawMeterFrame (g, fonts, position); });
 }
 
 //==============================================================================
@@ -504,6 +501,19 @@ Image makeLargeSwitch (bool on)
     return image;
 }
 
+/** The raised, shadowed body both small switches stand on, lit from above;
+    gradientX is where the light's vertical gradient runs. */
+void drawSmallSwitchBody (Graphics& g, const Path& body, float gradientX)
+{
+    const auto area = body.getBounds();
+    juce::DropShadow (Colours::black.withAlpha (0.75f), 4, { 0, 1 }).drawForPath (g, body);
+    g.setGradientFill (juce::ColourGradient (Colour (0xff4a4f54), gradientX, area.getY(),
+                                             Colour (0xff17191b), gradientX, area.getBottom(), false));
+    g.fillPath (body);
+    g.setColour (deepShadow);
+    g.strokePath (body, juce::PathStrokeType (1.0f));
+}
+
 /** The small round sync button with a lit ring. */
 Image makeSyncSwitch (bool on)
 {
@@ -514,11 +524,7 @@ Image makeSyncSwitch (bool on)
 
     Path bezel;
     bezel.addEllipse (c - 17.0f, c - 17.0f, 34.0f, 34.0f);
-    juce::DropShadow (Colours::black.withAlpha (0.75f), 4, { 0, 1 }).drawForPath (g, bezel);
-    g.setGradientFill (juce::ColourGradient (Colour (0xff4a4f54), c, c - 17.0f, Colour (0xff17191b), c, c + 17.0f, false));
-    g.fillPath (bezel);
-    g.setColour (deepShadow);
-    g.strokePath (bezel, juce::PathStrokeType (1.0f));
+    drawSmallSwitchBody (g, bezel, c);
 
     const float r = 11.5f;
     if (on)
@@ -554,11 +560,7 @@ Image makeEnvelopeSwitch (bool on)
 
     Path bodyPath;
     bodyPath.addRoundedRectangle (body, 6.0f);
-    juce::DropShadow (Colours::black.withAlpha (0.75f), 4, { 0, 1 }).drawForPath (g, bodyPath);
-    g.setGradientFill (juce::ColourGradient (Colour (0xff4a4f54), 0, body.getY(), Colour (0xff17191b), 0, body.getBottom(), false));
-    g.fillPath (bodyPath);
-    g.setColour (deepShadow);
-    g.strokePath (bodyPath, juce::PathStrokeType (1.0f));
+    drawSmallSwitchBody (g, bodyPath, 0.0f);
 
     const auto capArea = body.reduced (4.5f);
     g.setGradientFill (juce::ColourGradient (Colour (0xff3b3f43), 0, capArea.getY(), Colour (0xff222528), 0, capArea.getBottom(), false));

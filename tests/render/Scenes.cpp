@@ -9,6 +9,15 @@
 #include "ui/components/OstrelTopBox.h"
 #include "ui/components/RoundedBoxBack.h"
 #include "ui/components/RoundedBoxFront.h"
+#include "ui/look/Artwork.h"
+#include "ui/widgets/OstrelKnob.h"
+#include "ui/widgets/OstrelBubbleKnob.h"
+#include "ui/widgets/OstrelBubbleEditValueKnob.h"
+#include "ui/widgets/OstrelBox.h"
+#include "ui/widgets/OstrelButton.h"
+#include "core/parameters/OstrelParameterBool.h"
+#include "core/parameters/OstrelParameterChoice.h"
+#include "core/parameters/OstrelParameterFloat.h"
 
 namespace render_tool
 {
@@ -16,6 +25,9 @@ namespace render_tool
 namespace
 {
     constexpr juce::uint32 faceplateArgb = 0xff2a2d30;
+    constexpr juce::uint32 captionArgb = 0xffd2d2d2;   // the faceplate's caption grey
+    constexpr int stripFrames = 129;                   // every knob strip's
+    constexpr float bubbleOffsetY = -7.0f;             // the faceplate's bubbles overlap their knob
 
     /** A dark stand-in faceplate under the piece, so that light-on-dark reads as it will. */
     struct Backdrop : juce::Component
@@ -98,28 +110,29 @@ namespace
                 addAndMakeVisible (bubble);
 
                 title.setName ("pluginName");
-                title.setText ("QUENDAL", juce::dontSendNotification);
-                title.setColour (juce::Label::textColourId, juce::Colour (0xffd2d2d2));
-                title.setBounds (240, 15, 260, 40);
-                addAndMakeVisible (title);
+                place (title, { 240, 15, 260, 40 }, "QUENDAL");
+                place (box, { 20, 70, 150, 90 });
+                place (top, { 190, 70, 150, 40 });
+                place (back, { 360, 70, 140, 90 });
+                place (caption, { 380, 100, 100, 30 }, "between");   // between the back and the front
+                place (front, { 360, 70, 140, 90 });
 
-                box.setBounds (20, 70, 150, 90);
-                addAndMakeVisible (box);
-                top.setBounds (190, 70, 150, 40);
-                addAndMakeVisible (top);
-                back.setBounds (360, 70, 140, 90);
-                addAndMakeVisible (back);
-                caption.setText ("between", juce::dontSendNotification);
-                caption.setColour (juce::Label::textColourId, juce::Colour (0xffd2d2d2));
-                caption.setBounds (380, 100, 100, 30);
-                addAndMakeVisible (caption);
-                front.setBounds (360, 70, 140, 90);
-                addAndMakeVisible (front);
-
-                overlay.setBounds (20, 180, 480, 100);
                 for (int i = 0; i < 2; ++i)
                     overlay.timerCallback();
-                addAndMakeVisible (overlay);
+                place (overlay, { 20, 180, 480, 100 });
+            }
+
+            void place (juce::Component& c, juce::Rectangle<int> bounds)
+            {
+                c.setBounds (bounds);
+                addAndMakeVisible (c);
+            }
+
+            void place (OstrelLabel& label, juce::Rectangle<int> bounds, const juce::String& text)
+            {
+                label.setText (text, juce::dontSendNotification);
+                label.setColour (juce::Label::textColourId, juce::Colour (captionArgb));
+                place (label, bounds);
             }
 
             ostrel::OstrelBubble bubble;
@@ -170,6 +183,198 @@ namespace
             juce::PopupMenu menu;
         };
         return sceneOf (std::make_shared<Holder>(), 50);
+    }
+
+
+    /** A mouse event at the middle of c, for the handlers a scene calls itself. */
+    juce::MouseEvent eventAt (juce::Component& c)
+    {
+        const auto centre = c.getLocalBounds().getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                 &c, &c, now, centre, now, 1, false };
+    }
+
+    juce::Image pictureOf (ostrel::artwork::Picture which)
+    {
+        const auto png = ostrel::artwork::picture (which);
+        return juce::ImageFileFormat::loadFrom (png.data, png.size);
+    }
+
+    std::unique_ptr<ostrel::OstrelParameterFloat> percentParameter (const juce::String& name, float value)
+    {
+        auto p = std::make_unique<ostrel::OstrelParameterFloat> (juce::ParameterID { name, 1 }, value, nullptr,
+                                                                 ostrel::OstrelParameterFloat::percent, 0.0f, 1.0f);
+        p->setValue (value);
+        return p;
+    }
+
+    /** The three knob sizes at minimum, middle and maximum, as the faceplate sets
+        them up; the middle one shows its value bubble, the last its padlock, and the
+        small one its edit-value bubble. */
+    Scene knobs()
+    {
+        struct Holder : Backdrop
+        {
+            Holder()
+            {
+                setLookAndFeel (&lnf);   // before the widgets take fonts, colours and the menu's look from it
+                setSize (380, 130);
+                const std::pair<ostrel::artwork::Picture, float> rows[] = {
+                    { ostrel::artwork::Picture::largeKnobStrip, 0.0f },
+                    { ostrel::artwork::Picture::largeKnobStrip, 0.5f },
+                    { ostrel::artwork::Picture::mediumKnobStrip, 1.0f },
+                    { ostrel::artwork::Picture::smallKnobStrip, 0.3f },
+                };
+
+                for (size_t i = 0; i < std::size (rows); ++i)
+                {
+                    parameters[i] = percentParameter ("Knob " + juce::String ((int) i), rows[i].second);
+                    auto& knob = knobsShown[i];
+                    knob.setTextBoxMode (ostrel::OstrelKnob::TextBoxMode::valueBubble, this);
+                    knob.bubbleOffsetY = bubbleOffsetY;
+                    addAndMakeVisible (knob);
+                    knob.attachParameter (parameters[i].get(), pictureOf (rows[i].first), stripFrames,
+                                          20 + 90 * (int) i, 15);
+                    knob.placeLockBadge();
+                }
+
+                // The middle knob as under the mouse: its value bubble fades in (the settle lets it finish).
+                knobsShown[1].hoverBubble = true;
+                knobsShown[1].mouseEnter (eventAt (knobsShown[1]));
+                knobsShown[2].setLocked (true);
+                knobsShown[3].openEditBubble();
+            }
+
+            std::array<std::unique_ptr<ostrel::OstrelParameterFloat>, 4> parameters;
+            std::array<ostrel::OstrelKnob, 4> knobsShown;
+        };
+        auto holder = std::make_shared<Holder>();
+        return sceneOf (holder, 400);
+    }
+
+
+    std::unique_ptr<ostrel::OstrelParameterChoice> choiceParameter (const juce::String& name, int index)
+    {
+        const juce::StringArray choices { "SPRING", "HOSE", "CORRUGATED" };
+        auto p = std::make_unique<ostrel::OstrelParameterChoice> (juce::ParameterID { name, 1 }, 0.0f, nullptr, choices);
+        p->setValue (p->convertTo0to1 ((float) index));
+        return p;
+    }
+
+    /** A picture box, a text box under the mouse (its chevrons shown) and a locked one. */
+    Scene boxes()
+    {
+        struct Holder : Backdrop
+        {
+            Holder()
+            {
+                setLookAndFeel (&lnf);   // before the widgets take fonts, colours and the menu's look from it
+                setSize (420, 200);
+
+                for (int i = 0; i < 3; ++i)
+                {
+                    parameters[(size_t) i] = choiceParameter ("Box " + juce::String (i), i);
+                    auto& box = boxesShown[(size_t) i];
+                    addAndMakeVisible (box);
+
+                    for (int item = 0; item < 3; ++item)
+                        box.addItemWithImage (parameters[(size_t) i]->getAllValueStrings()[item], item + 1,
+                                              i == 0 ? pictureOf ((ostrel::artwork::Picture) ((int) ostrel::artwork::Picture::model0 + item))
+                                                     : juce::Image());
+                }
+
+                boxesShown[0].attachParameter (parameters[0].get(), 20, 20, 166, 164);
+                boxesShown[1].attachParameter (parameters[1].get(), 220, 40, 162, 21);
+                boxesShown[2].attachParameter (parameters[2].get(), 220, 100, 162, 21);
+
+                for (auto* box : { &boxesShown[1], &boxesShown[2] })
+                    box->setArrows();
+
+                boxesShown[1].mouseEnter (eventAt (boxesShown[1]));
+                boxesShown[2].setLocked (true);
+            }
+
+            std::array<std::unique_ptr<ostrel::OstrelParameterChoice>, 3> parameters;
+            std::array<ostrel::OstrelBox, 3> boxesShown;
+        };
+        return sceneOf (std::make_shared<Holder>(), 200);
+    }
+
+    /** The three switch kinds off and on at half size, one locked, and a top-bar push button pressed. */
+    Scene switches()
+    {
+        struct Holder : Backdrop
+        {
+            Holder()
+            {
+                setLookAndFeel (&lnf);   // before the widgets take fonts, colours and the menu's look from it
+                setSize (330, 80);
+                using P = ostrel::artwork::Picture;
+                // Normal B, on A, as the faceplate pairs them.
+                const std::pair<P, P> pictures[] = { { P::switchImageB, P::switchImageA },
+                                                     { P::smallSwitchImageB, P::smallSwitchImageA },
+                                                     { P::small2SwitchImageB, P::small2SwitchImageA } };
+                int x = 15;
+
+                for (size_t i = 0; i < switchesShown.size(); ++i)
+                {
+                    const bool on = i % 2 == 1;
+                    parameters[i] = std::make_unique<ostrel::OstrelParameterBool> (
+                        juce::ParameterID { "Switch " + juce::String ((int) i), 1 }, on, nullptr,
+                        juce::StringArray { "off", "on" });
+                    auto& button = switchesShown[i];
+                    addAndMakeVisible (button);
+                    button.sizeDivisor = 2;
+                    button.attachParameter (parameters[i].get(), pictureOf (pictures[i / 2].first),
+                                            pictureOf (pictures[i / 2].second), x, 15);
+                    x += button.getWidth() + 15;
+                }
+
+                switchesShown[1].setLocked (true);
+            }
+
+            std::array<std::unique_ptr<ostrel::OstrelParameterBool>, 6> parameters;
+            std::array<ostrel::OstrelButton, 6> switchesShown;
+        };
+        return sceneOf (std::make_shared<Holder>());
+    }
+
+    /** A locked knob's context menu with its lock submenu open, as a right click opens it. */
+    Scene lockMenu()
+    {
+        struct Holder : Backdrop
+        {
+            Holder()
+            {
+                setLookAndFeel (&lnf);   // before the widgets take fonts, colours and the menu's look from it
+                setSize (420, 220);
+                parameter = percentParameter ("Echo Time", 0.4f);
+                knob.setTextBoxMode (ostrel::OstrelKnob::TextBoxMode::valueBubble, this);
+                addAndMakeVisible (knob);
+                knob.attachParameter (parameter.get(), pictureOf (ostrel::artwork::Picture::largeKnobStrip),
+                                      stripFrames, 20, 20);
+                knob.placeLockBadge();
+                knob.setLocked (true);
+                knob.adoptMenuLookAndFeel (knob);   // as opening it from a press does
+                knob.buildParameterMenu();
+                knob.parameterMenu.showMenuAsync (juce::PopupMenu::Options()
+                                                      .withTargetComponent (&knob)
+                                                      .withStandardItemHeight (ostrel::WidgetLock::widgetMenuItemHeight));
+
+                // Down to "Parameter Lock" and into it, as the mouse would.
+                if (auto* window = juce::Component::getCurrentlyModalComponent (0))
+                    for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::rightKey })
+                        window->keyPressed (juce::KeyPress (key));
+            }
+
+            ~Holder() override  { juce::PopupMenu::dismissAllActiveMenus(); }
+
+            std::unique_ptr<ostrel::OstrelParameterFloat> parameter;
+            ostrel::OstrelKnob knob;
+        };
+        // No settle: a headless run counts as a background process, whose menus JUCE soon dismisses.
+        return sceneOf (std::make_shared<Holder>(), 0);
     }
 
     Scene buttons()
@@ -247,6 +452,10 @@ const std::vector<SceneEntry>& scenes()
         { "components", "bubble, title label, the four panels and the loading overlay", components },
         { "menu", "a popup menu with header, ticks, a disabled item, separator and submenu", menu },
         { "buttons", "toggle and text buttons", buttons },
+        { "boxes", "a picture box, a text box with its chevrons and a locked box", boxes },
+        { "switches", "the three switch kinds off and on, one locked", switches },
+        { "lock-menu", "a locked knob's context menu with its lock submenu open", lockMenu },
+        { "knobs", "the three knob sizes with a value bubble, a padlock and an edit-value bubble", knobs },
         { "tooltip", "a tooltip", tooltip },
         { "resize-corner", "the resize corner, idle and under the mouse", resizeCorner },
     };

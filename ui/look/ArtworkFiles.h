@@ -5,7 +5,8 @@
 /** The file names of the product's artwork under resources/ui/, in the order of
     ostrel::artwork's enums. The artwork generator writes these files and the
     embedded binary data is looked up by them, so this is the one list of names.
-    Plain data without JUCE: the generator includes it too.
+    Plain data without JUCE: the generator includes it too. Constants only, so
+    any thread may read them.
 */
 namespace ArtworkFiles
 {

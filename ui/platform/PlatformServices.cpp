@@ -46,26 +46,14 @@ namespace
         void showMessage (juce::MessageBoxIconType icon, const juce::String& title,
                           const juce::String& message, juce::Component* associated) override
         {
-            const auto options = juce::MessageBoxOptions()
-                                     .withIconType (icon)
-                                     .withTitle (title)
-                                     .withMessage (message)
-                                     .withButton ("OK")
-                                     .withAssociatedComponent (associated);
-            show (options, associated, nullptr);
+            show (optionsFor (icon, title, message, associated).withButton ("OK"), associated, nullptr);
         }
 
         void askOkCancel (juce::MessageBoxIconType icon, const juce::String& title,
                           const juce::String& message, juce::Component* associated,
                           std::function<void (bool)> onAnswer) override
         {
-            const auto options = juce::MessageBoxOptions()
-                                     .withIconType (icon)
-                                     .withTitle (title)
-                                     .withMessage (message)
-                                     .withButton ("OK")
-                                     .withButton ("Cancel")
-                                     .withAssociatedComponent (associated);
+            const auto options = optionsFor (icon, title, message, associated).withButton ("OK").withButton ("Cancel");
 
             // Both kinds of box answer 1 for the first button (OK) and 0 for the last.
             show (options, associated, [onAnswer = std::move (onAnswer)] (int result)
@@ -76,6 +64,16 @@ namespace
         }
 
     private:
+        static juce::MessageBoxOptions optionsFor (juce::MessageBoxIconType icon, const juce::String& title,
+                                                   const juce::String& message, juce::Component* associated)
+        {
+            return juce::MessageBoxOptions()
+                       .withIconType (icon)
+                       .withTitle (title)
+                       .withMessage (message)
+                       .withAssociatedComponent (associated);
+        }
+
         static void show (const juce::MessageBoxOptions& options, juce::Component* associated,
                           std::function<void (int)> onResult)
         {

@@ -295,8 +295,6 @@ void OstrelBox::buildParameterMenu()
 
 void OstrelBox::handleParameterMenuResult (int itemId)
 {
-    const auto& ids = boxIds;
-
     if (itemId == lockRandomId || itemId == unlockRandomId)
     {
         if (randomLockable)
@@ -312,37 +310,10 @@ void OstrelBox::handleParameterMenuResult (int itemId)
     {
         sendActionMessage (WidgetActionMessages::unlockRandomAll);
     }
-    else if (itemId == ids.lock || itemId == ids.unlock)
-    {
-        setLocked (itemId == ids.lock);
-        sendActionMessage (WidgetActionMessages::lockParameterUpdate);
-    }
-    else if (itemId == ids.lockAll)
-    {
-        sendActionMessage (WidgetActionMessages::lockParameterAll);
-    }
-    else if (itemId == ids.unlockAll)
-    {
-        sendActionMessage (WidgetActionMessages::unlockParameterAll);
-    }
-    else if (const auto* message = applyLearnResult (itemId, ids))
+    else if (const auto* message = applyLockOrLearnResult (itemId, boxIds))
     {
         sendActionMessage (message);
     }
-}
-
-void OstrelBox::openParameterMenu()
-{
-    // The look-and-feel may have come from a parent set up after this widget was
-    // made; taken now, the menu hangs from the parent and draws as the editor does.
-    adoptMenuLookAndFeel (*this);
-    buildParameterMenu();
-    parameterMenu.showMenuAsync (menuOptionsFor (*this, 0),
-                                 [safeThis = juce::Component::SafePointer<OstrelBox> (this)] (int itemId)
-                                 {
-                                     if (itemId != 0 && safeThis != nullptr)
-                                         safeThis->handleParameterMenuResult (itemId);
-                                 });
 }
 
 //==============================================================================
@@ -354,7 +325,7 @@ void OstrelBox::mouseDown (const juce::MouseEvent& e)
     if (mods.isRightButtonDown() || mods.isCtrlDown())
     {
         if (lockable)
-            openParameterMenu();
+            showParameterMenu (*this, 0);
 
         return;
     }

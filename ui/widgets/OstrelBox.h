@@ -79,10 +79,10 @@ public:
 
     /** The box's lock step (its menu's "Lock" and "Unlock"), for the window's lock
         list too: locked, randomLocked and the badge follow, when lockable. */
-    void setLocked (bool shouldBeLocked);
+    void setLocked (bool shouldBeLocked) override;
 
-    void buildParameterMenu();
-    void handleParameterMenuResult (int itemId);
+    void buildParameterMenu() override;
+    void handleParameterMenuResult (int itemId) override;
 
     juce::RangedAudioParameter* getParameter() const noexcept  { return parameter; }
     juce::Drawable* getLeftArrow() const noexcept   { return leftArrow.get(); }
@@ -117,7 +117,6 @@ private:
     void showSelectedPicture();
     void fadeArrows (float alpha);
     std::unique_ptr<juce::Drawable> makeArrow (bool left, int size);
-    void openParameterMenu();
 
     std::unique_ptr<juce::Drawable> leftArrow, rightArrow;
     juce::ComponentAnimator animator;

@@ -1,4 +1,5 @@
 #include "OstrelBubbleEditValueKnob.h"
+#include "OstrelBubbleKnob.h"
 
 namespace ostrel
 {
@@ -7,7 +8,6 @@ namespace
 {
     constexpr int gapBelowKnob = 5;
     constexpr int editorOffsetY = -2;
-    constexpr float cornerSize = 9.0f;
     constexpr float editorFontHeight = 14.0f;
     const juce::Colour editorTextColour (0xff202020);
 }
@@ -56,33 +56,19 @@ void OstrelKnob::OstrelBubbleEditValueKnob::place (const juce::String& text)
 void OstrelKnob::OstrelBubbleEditValueKnob::fadeIn()
 {
     stopTimer();
-
-    if (getAlpha() != 0.0f)
-        return;
-
-    setVisible (true);
-    animator.animateComponent (this, getBounds(), targetAlpha, fadeMs, false, 1.0, 1.0);
+    OstrelBubbleKnob::fadeInFromZero (*this, animator, targetAlpha, fadeMs);
 }
 
 void OstrelKnob::OstrelBubbleEditValueKnob::fadeOut()
 {
     stopTimer();
-
-    if (getAlpha() > 0.0f && isShowing())
-        animator.animateComponent (this, getBounds(), 0.0f, fadeMs, true, 1.0, 1.0);
-    else
-        setAlpha (0.0f);  // so that the next opening fades it in again
-
-    setVisible (false);
+    OstrelBubbleKnob::fadeOutAndHide (*this, animator, fadeMs);
 }
 
 void OstrelKnob::OstrelBubbleEditValueKnob::paint (juce::Graphics& g)
 {
-    const auto area = getLocalBounds().toFloat().reduced (1.0f);
-    g.setColour (owner.findColour (juce::BubbleComponent::backgroundColourId));
-    g.fillRoundedRectangle (area, cornerSize);
-    g.setColour (owner.findColour (juce::BubbleComponent::outlineColourId));
-    g.drawRoundedRectangle (area, cornerSize, 1.0f);
+    // The editor draws the text.
+    OstrelBubbleKnob::paintFrame (g, *this, owner);
 }
 
 void OstrelKnob::OstrelBubbleEditValueKnob::timerCallback()

@@ -46,24 +46,43 @@ void OstrelKnob::OstrelBubbleKnob::setText (const juce::String& newText)
 void OstrelKnob::OstrelBubbleKnob::fadeIn (bool fast)
 {
     stopTimer();
-
-    if (getAlpha() != 0.0f)
-        return;
-
-    setVisible (true);
-    animator.animateComponent (this, getBounds(), targetAlpha, fast ? fastFadeInMs : fadeMs, false, 1.0, 1.0);
+    fadeInFromZero (*this, animator, targetAlpha, fast ? fastFadeInMs : fadeMs);
 }
 
 void OstrelKnob::OstrelBubbleKnob::fadeOut (bool fast)
 {
     stopTimer();
+    fadeOutAndHide (*this, animator, fast ? fastFadeOutMs : fadeMs);
+}
 
-    if (getAlpha() > 0.0f && isShowing())
-        animator.animateComponent (this, getBounds(), 0.0f, fast ? fastFadeOutMs : fadeMs, true, 1.0, 1.0);
+void OstrelKnob::OstrelBubbleKnob::fadeInFromZero (juce::Component& bubble, juce::ComponentAnimator& animator,
+                                                   float targetAlpha, int milliseconds)
+{
+    if (bubble.getAlpha() != 0.0f)
+        return;
+
+    bubble.setVisible (true);
+    animator.animateComponent (&bubble, bubble.getBounds(), targetAlpha, milliseconds, false, 1.0, 1.0);
+}
+
+void OstrelKnob::OstrelBubbleKnob::fadeOutAndHide (juce::Component& bubble, juce::ComponentAnimator& animator,
+                                                   int milliseconds)
+{
+    if (bubble.getAlpha() > 0.0f && bubble.isShowing())
+        animator.animateComponent (&bubble, bubble.getBounds(), 0.0f, milliseconds, true, 1.0, 1.0);
     else
-        setAlpha (0.0f);  // a bubble hidden without its fade must still be able to fade in again
+        bubble.setAlpha (0.0f);  // a bubble hidden without its fade must still be able to fade in again
 
-    setVisible (false);
+    bubble.setVisible (false);
+}
+
+void OstrelKnob::OstrelBubbleKnob::paintFrame (juce::Graphics& g, const juce::Component& bubble, const OstrelKnob& owner)
+{
+    const auto area = bubble.getLocalBounds().toFloat().reduced (1.0f);
+    g.setColour (owner.findColour (juce::BubbleComponent::backgroundColourId));
+    g.fillRoundedRectangle (area, cornerSize);
+    g.setColour (owner.findColour (juce::BubbleComponent::outlineColourId));
+    g.drawRoundedRectangle (area, cornerSize, 1.0f);
 }
 
 bool OstrelKnob::OstrelBubbleKnob::isFullyShown() const noexcept
@@ -78,11 +97,7 @@ void OstrelKnob::OstrelBubbleKnob::paint (juce::Graphics& g)
     if (owner.bubbleFrameHidden)
         return;
 
-    const auto area = getLocalBounds().toFloat().reduced (1.0f);
-    g.setColour (owner.findColour (juce::BubbleComponent::backgroundColourId));
-    g.fillRoundedRectangle (area, cornerSize);
-    g.setColour (owner.findColour (juce::BubbleComponent::outlineColourId));
-    g.drawRoundedRectangle (area, cornerSize, 1.0f);
+    paintFrame (g, *this, owner);
 
     g.setFont (font);
     g.setColour (owner.findColour (juce::TooltipWindow::textColourId, true));

@@ -38,6 +38,16 @@ public:
     void paint (juce::Graphics&) override;
     void timerCallback() override;
 
+    //==============================================================================
+    // Shared with the edit-value bubble, which fades and frames itself the same way.
+
+    /** Shows bubble and fades it to targetAlpha, only when its alpha is exactly 0. */
+    static void fadeInFromZero (juce::Component& bubble, juce::ComponentAnimator&, float targetAlpha, int milliseconds);
+    /** Fades a showing bubble to 0 through a proxy; hides it in every case. */
+    static void fadeOutAndHide (juce::Component& bubble, juce::ComponentAnimator&, int milliseconds);
+    /** The rounded body, 1 pixel inside the bubble, in the owner knob's bubble colours. */
+    static void paintFrame (juce::Graphics&, const juce::Component& bubble, const OstrelKnob& owner);
+
 private:
     juce::ComponentAnimator animator;
     OstrelKnob& owner;

@@ -109,39 +109,8 @@ void OstrelButton::buildParameterMenu()
 
 void OstrelButton::handleParameterMenuResult (int itemId)
 {
-    const auto& ids = knobAndButtonIds;
-
-    if (itemId == ids.lock || itemId == ids.unlock)
-    {
-        setLocked (itemId == ids.lock);
-        sendActionMessage (WidgetActionMessages::lockParameterUpdate);
-    }
-    else if (itemId == ids.lockAll)
-    {
-        sendActionMessage (WidgetActionMessages::lockParameterAll);
-    }
-    else if (itemId == ids.unlockAll)
-    {
-        sendActionMessage (WidgetActionMessages::unlockParameterAll);
-    }
-    else if (const auto* message = applyLearnResult (itemId, ids))
-    {
+    if (const auto* message = applyLockOrLearnResult (itemId, knobAndButtonIds))
         sendActionMessage (message);
-    }
-}
-
-void OstrelButton::openParameterMenu()
-{
-    // The look-and-feel may have come from a parent set up after this widget was
-    // made; taken now, the menu hangs from the parent and draws as the editor does.
-    adoptMenuLookAndFeel (*this);
-    buildParameterMenu();
-    parameterMenu.showMenuAsync (menuOptionsFor (*this, widgetMenuItemHeight),
-                                 [safeThis = juce::Component::SafePointer<OstrelButton> (this)] (int itemId)
-                                 {
-                                     if (itemId != 0 && safeThis != nullptr)
-                                         safeThis->handleParameterMenuResult (itemId);
-                                 });
 }
 
 //==============================================================================
@@ -163,7 +132,7 @@ void OstrelButton::mouseDown (const juce::MouseEvent& e)
     if (mods.isRightButtonDown() || mods.isCtrlDown())
     {
         if (lockable || midiLearnable)
-            openParameterMenu();
+            showParameterMenu (*this, widgetMenuItemHeight);
 
         return;
     }

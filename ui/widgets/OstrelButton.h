@@ -50,10 +50,10 @@ public:
     void syncFromParameter();
 
     /** Reached only for a lockable button. */
-    void setLocked (bool shouldBeLocked);
+    void setLocked (bool shouldBeLocked) override;
 
-    void buildParameterMenu();
-    void handleParameterMenuResult (int itemId);
+    void buildParameterMenu() override;
+    void handleParameterMenuResult (int itemId) override;
 
     /** The picture paint draws: the down picture while the toggle state is on. */
     juce::Image getPictureToDraw() const;
@@ -79,7 +79,6 @@ public:
 private:
     void setPictures (const juce::Image& normal, const juce::Image& down);
     void sendMomentaryValue (float value);
-    void openParameterMenu();
 
     juce::RangedAudioParameter* parameter = nullptr;
 

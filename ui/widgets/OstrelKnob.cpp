@@ -11,6 +11,9 @@ namespace ostrel
 namespace
 {
     constexpr int labelTimer = 0;
+    constexpr float valueFontHeight = 14.0f;
+    constexpr int faceplateSizeDivisor = 2;   // the faceplate's strips are drawn at twice its resolution
+    constexpr int fewestSteps = 2;            // a discrete parameter needs two values to step between
     constexpr int labelHeight = 16;
     constexpr int labelEditOffsetY = 6;
     constexpr float defaultLabelGap = 10.0f;
@@ -33,7 +36,7 @@ namespace
     {
         const int steps = p.getNumSteps();
 
-        if (p.isDiscrete() && steps >= 2)
+        if (p.isDiscrete() && steps >= fewestSteps)
             return 1.0 / (steps - 1);
 
         return steps > 0 ? 1.0 / steps : 0.0;
@@ -52,7 +55,7 @@ namespace
 
 OstrelKnob::OstrelKnob (const juce::String& name)
     : juce::Slider (name),
-      valueFont ("OstrelKnob", "Regular", 14.0f)
+      valueFont ("OstrelKnob", "Regular", valueFontHeight)
 {
     adoptMenuLookAndFeel (*this);
 }
@@ -73,12 +76,7 @@ void OstrelKnob::setTextBoxMode (TextBoxMode mode, juce::Component* parent)
     switch (mode)
     {
         case TextBoxMode::valueLabel:
-            addAndMakeVisible (valueLabel);
-            valueLabel.setFont (valueFont);
-            valueLabel.setJustificationType (juce::Justification::centred);
-            valueLabel.setText (parameterName, juce::dontSendNotification);
-            valueLabel.setEditable (false, true);
-            listenToValueLabel();
+            showValueLabel();
             valueLabel.setBounds ((int) labelX, (int) ((float) frameHeight + labelGap), getWidth(), labelHeight);
             break;
 
@@ -179,12 +177,7 @@ void OstrelKnob::setFilmStrip (const juce::Image& strip, int frameCount)
     }
     else
     {
-        addAndMakeVisible (valueLabel);
-        valueLabel.setFont (valueFont);
-        valueLabel.setJustificationType (juce::Justification::centred);
-        valueLabel.setText (parameterName, juce::dontSendNotification);
-        valueLabel.setEditable (false, true);
-        listenToValueLabel();
+        showValueLabel();
     }
 
     repaint();
@@ -209,7 +202,7 @@ void OstrelKnob::setKnobBounds (int x, int y, int extraWidth, int labelXPosition
 
 void OstrelKnob::placeLockBadge()
 {
-    sizeDivisor = 2;
+    sizeDivisor = faceplateSizeDivisor;
     setKnobBounds (getX(), getY(), (int) filmStripX, (int) labelX, (int) labelGap);
     placeBadgeBeside (*this);
     lockBadge.setAlwaysOnTop (true);
@@ -320,43 +313,10 @@ void OstrelKnob::buildParameterMenu()
 
 void OstrelKnob::handleParameterMenuResult (int itemId)
 {
-    const auto& ids = knobAndButtonIds;
-
-    if (itemId == ids.lock || itemId == ids.unlock)
-    {
-        setLocked (itemId == ids.lock);
-        sendActionMessage (WidgetActionMessages::lockParameterUpdate);
-    }
-    else if (itemId == ids.lockAll)
-    {
-        sendActionMessage (WidgetActionMessages::lockParameterAll);
-    }
-    else if (itemId == ids.unlockAll)
-    {
-        sendActionMessage (WidgetActionMessages::unlockParameterAll);
-    }
-    else if (itemId == editValueItemId)
-    {
+    if (itemId == editValueItemId)
         openEditBubble();
-    }
-    else if (const auto* message = applyLearnResult (itemId, ids))
-    {
+    else if (const auto* message = applyLockOrLearnResult (itemId, knobAndButtonIds))
         sendActionMessage (message);
-    }
-}
-
-void OstrelKnob::openParameterMenu()
-{
-    // The look-and-feel may have come from a parent set up after this widget was
-    // made; taken now, the menu hangs from the parent and draws as the editor does.
-    adoptMenuLookAndFeel (*this);
-    buildParameterMenu();
-    parameterMenu.showMenuAsync (menuOptionsFor (*this, widgetMenuItemHeight),
-                                 [safeThis = juce::Component::SafePointer<OstrelKnob> (this)] (int itemId)
-                                 {
-                                     if (itemId != 0 && safeThis != nullptr)
-                                         safeThis->handleParameterMenuResult (itemId);
-                                 });
 }
 
 //==============================================================================
@@ -434,14 +394,28 @@ bool OstrelKnob::isPointerOnKnobOrLabel() const
     return isMouseOverOrDragging (true) || valueLabel.isMouseOverOrDragging (true);
 }
 
-void OstrelKnob::listenToValueLabel()
+void OstrelKnob::showValueLabel()
 {
+    addAndMakeVisible (valueLabel);
+    valueLabel.setFont (valueFont);
+    valueLabel.setJustificationType (juce::Justification::centred);
+    valueLabel.setText (parameterName, juce::dontSendNotification);
+    valueLabel.setEditable (false, true);
+
+    // Once only: the label's double click and text reach the knob through these.
     if (listeningToLabel)
         return;
 
     listeningToLabel = true;
     valueLabel.addListener (this);
     valueLabel.addMouseListener (this, true);
+}
+
+void OstrelKnob::showPopupDisplay()
+{
+    ensurePopupDisplay();
+    popupDisplay->setVisible (true);
+    popupDisplay->setText (getTextFromValue (getValue()));
 }
 
 //==============================================================================
@@ -471,11 +445,7 @@ void OstrelKnob::mouseDown (const juce::MouseEvent& e)
         if (textBoxMode == TextBoxMode::popupDisplay)
         {
             if (popupDisplay == nullptr)
-            {
-                ensurePopupDisplay();
-                popupDisplay->setVisible (true);
-                popupDisplay->setText (getTextFromValue (getValue()));
-            }
+                showPopupDisplay();
         }
         else if (textBoxMode == TextBoxMode::valueBubble)
         {
@@ -488,7 +458,7 @@ void OstrelKnob::mouseDown (const juce::MouseEvent& e)
     }
 
     if (editable || lockable || randomLockable || midiLearnable)
-        openParameterMenu();
+        showParameterMenu (*this, widgetMenuItemHeight);
 }
 
 void OstrelKnob::mouseDrag (const juce::MouseEvent& e)
@@ -505,9 +475,7 @@ void OstrelKnob::mouseDrag (const juce::MouseEvent& e)
             break;
 
         case TextBoxMode::popupDisplay:
-            ensurePopupDisplay();
-            popupDisplay->setVisible (true);
-            popupDisplay->setText (getTextFromValue (getValue()));
+            showPopupDisplay();
             popupDisplay->repaint();
             break;
 
@@ -570,7 +538,7 @@ void OstrelKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
         const int steps = parameter->getNumSteps();
 
         // Fewer than two steps leave nothing to step to; a disabled knob takes no step.
-        if (steps >= 2 && isEnabled())
+        if (steps >= fewestSteps && isEnabled())
         {
             const double step = 1.0 / (steps - 1);
             double direction = wheel.deltaY > 0.0f ? 1.0 : -1.0;
@@ -602,18 +570,12 @@ void OstrelKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
     if (textBoxMode == TextBoxMode::popupDisplay)
     {
-        if (popupDisplay == nullptr)
-        {
-            ensurePopupDisplay();
-            popupDisplay->setVisible (true);
-            popupDisplay->setText (getTextFromValue (getValue()));
-        }
-        else
-        {
-            popupDisplay->setVisible (true);
-            popupDisplay->setText (getTextFromValue (getValue()));
+        // A popup made by the wheel stays until an exit or a release starts its timer.
+        const bool existed = popupDisplay != nullptr;
+        showPopupDisplay();
+
+        if (existed)
             popupDisplay->startTimer (popupHideMs);
-        }
     }
     else if (textBoxMode == TextBoxMode::valueBubble)
     {

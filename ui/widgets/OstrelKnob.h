@@ -82,10 +82,10 @@ public:
     juce::String getTextFromValue (double value) override;
 
     /** Locks or unlocks the knob: badge, locked and randomLocked follow. */
-    void setLocked (bool shouldBeLocked);
+    void setLocked (bool shouldBeLocked) override;
 
-    void buildParameterMenu();
-    void handleParameterMenuResult (int itemId);
+    void buildParameterMenu() override;
+    void handleParameterMenuResult (int itemId) override;
 
     /** Opens (or re-opens) the edit-value bubble with the current value's text
         selected and the keyboard focus in it. */
@@ -156,12 +156,14 @@ private:
     /** The value bubble (mode 2) or the popup (mode 1) with the current value's text. */
     void showValueBubble (bool restartHideTimer);
     void ensurePopupDisplay();
+    /** The popup (made when missing) made visible with the current value's text. */
+    void showPopupDisplay();
     void ensureValueBubble();
     void startEditBubbleHideTimer (int milliseconds);
-    void openParameterMenu();
     void addBubbleToParent (juce::Component&);
     bool isPointerOnKnobOrLabel() const;
-    void listenToValueLabel();
+    /** Mode 0's label: visible, in the value font, centred, editable by double click. */
+    void showValueLabel();
 
     bool editable = false;
     TextBoxMode textBoxMode = TextBoxMode::popupDisplay;

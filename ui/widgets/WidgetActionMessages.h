@@ -9,7 +9,8 @@ namespace ostrel
 
     A message carries nothing else: a receiver finds the sender by scanning the
     widgets' flags, which the sender has already changed when the (asynchronous)
-    message arrives.
+    message arrives. The widgets send them on the message thread and
+    ActionBroadcaster delivers them there, later.
 */
 struct WidgetActionMessages
 {

@@ -81,20 +81,17 @@ juce::PopupMenu WidgetLock::makeLearnMenu (const LockMenuIds& ids) const
 
     switch (learnState)
     {
-        case learnIdle:
+        case LearnState::idle:
             learn.addItem (ids.learn, "Learn...");
             break;
 
-        case learnLearning:
+        case LearnState::learning:
             learn.addItem (ids.learn, "Learning...", false);
             learn.addItem (ids.stopLearning, "Stop Learning");
             break;
 
-        case learnAssigned:
+        case LearnState::assigned:
             learn.addItem (ids.removeLearned, "Remove CC(" + juce::String (learnedCC) + ")");
-            break;
-
-        default:
             break;
     }
 
@@ -122,23 +119,36 @@ void WidgetLock::fillButtonLayout (juce::PopupMenu& menu, const juce::Component&
     }
 }
 
-const char* WidgetLock::applyLearnResult (int itemId, const LockMenuIds& ids) noexcept
+const char* WidgetLock::applyLockOrLearnResult (int itemId, const LockMenuIds& ids)
 {
+    if (itemId == ids.lock || itemId == ids.unlock)
+    {
+        setLocked (itemId == ids.lock);
+        return WidgetActionMessages::lockParameterUpdate;
+    }
+
+    // "Lock All" and "Unlock All" change nothing here: the receiver locks every widget.
+    if (itemId == ids.lockAll)
+        return WidgetActionMessages::lockParameterAll;
+
+    if (itemId == ids.unlockAll)
+        return WidgetActionMessages::unlockParameterAll;
+
     if (itemId == ids.learn)
     {
-        learnState = learnLearning;
+        learnState = LearnState::learning;
         return WidgetActionMessages::midiLearning;
     }
 
     if (itemId == ids.stopLearning)
     {
-        learnState = learnIdle;
+        learnState = LearnState::idle;
         return WidgetActionMessages::midiLearnCancel;
     }
 
     if (itemId == ids.removeLearned)
     {
-        learnState = learnIdle;
+        learnState = LearnState::idle;
         learnRemoved = true;
         return WidgetActionMessages::removeMidiLearned;
     }
@@ -164,6 +174,22 @@ juce::PopupMenu::Options WidgetLock::menuOptionsFor (juce::Component& widget, in
         options = options.withStandardItemHeight (standardItemHeight);
 
     return options;
+}
+
+void WidgetLock::showParameterMenu (juce::Component& widget, int standardItemHeight)
+{
+    // The look-and-feel may have come from a parent set up after this widget was
+    // made; taken now, the menu hangs from the parent and draws as the editor does.
+    adoptMenuLookAndFeel (widget);
+    buildParameterMenu();
+
+    // The widget owns this model, so while the widget lives so does `this`.
+    parameterMenu.showMenuAsync (menuOptionsFor (widget, standardItemHeight),
+                                 [safeWidget = juce::Component::SafePointer<juce::Component> (&widget), this] (int itemId)
+                                 {
+                                     if (itemId != 0 && safeWidget != nullptr)
+                                         handleParameterMenuResult (itemId);
+                                 });
 }
 
 void WidgetLock::adoptMenuLookAndFeel (juce::Component& widget)

@@ -32,8 +32,14 @@ public:
     /** The box's: its IDs 1 to 4 are the random-lock items. */
     static constexpr LockMenuIds boxIds { 5, 6, 7, 8, 9, 10, 11 };
 
-    /** learnState values. */
-    static constexpr int learnIdle = 0, learnLearning = 1, learnAssigned = 2;
+    /** Where a widget stands in MIDI learn. A widget moves only between idle and
+        learning itself; a receiver of "midiLearning" would assign the controller. */
+    enum class LearnState
+    {
+        idle,       ///< "Learn..." is offered
+        learning,   ///< "Learning..." (disabled) and "Stop Learning"
+        assigned    ///< learnedCC is set: "Remove CC(n)"
+    };
 
     /** The badge is a 13-pixel square 2 pixels in from the widget's top-left corner. */
     static constexpr int badgeSize = 13;
@@ -48,7 +54,7 @@ public:
     bool randomLockable = false;  ///< may be excluded from the randomizer (knob, box)
     bool randomLocked = false;    ///< the randomizer skips this widget
     bool midiLearnable = false;   ///< offers the "MIDI Learn" submenu
-    int learnState = learnIdle;   ///< 0 idle, 1 learning, 2 assigned
+    LearnState learnState = LearnState::idle;
     int learnedCC = -1;           ///< the assigned controller, -1 when none
     bool learnRemoved = false;    ///< the user chose to forget the assigned controller
     bool swapMouseButtons = false;  ///< the left-handed mouse option (knob, button)
@@ -82,12 +88,25 @@ public:
         lockable), the learn submenu and a separator; else the lock items at the top. */
     void fillButtonLayout (juce::PopupMenu&, const juce::Component& widget, const LockMenuIds&) const;
 
-    /** Applies a learn item and returns its message, or nullptr when the ID is no learn item. */
-    const char* applyLearnResult (int itemId, const LockMenuIds&) noexcept;
+    /** Applies a lock or learn item (the lock ones through setLocked) and returns
+        its message, or nullptr when the ID is neither. */
+    const char* applyLockOrLearnResult (int itemId, const LockMenuIds&);
 
     /** The options the widgets show their menu with: at the mouse, targeting the
         widget (its grandparent with menuOnGrandparent, when it has one). */
     juce::PopupMenu::Options menuOptionsFor (juce::Component& widget, int standardItemHeight) const;
+
+    /** Rebuilds parameterMenu and shows it; the chosen item reaches
+        handleParameterMenuResult only while the widget still exists, a dismissed
+        menu reaches nothing. standardItemHeight 0 takes the look-and-feel's. */
+    void showParameterMenu (juce::Component& widget, int standardItemHeight);
+
+    /** Each widget's lock step; applyLockOrLearnResult takes the lock items
+        through it. A model whose menus offer no lock item needs none. */
+    virtual void setLocked (bool /*shouldBeLocked*/) {}
+    /** Each widget's menu layout and result handling. */
+    virtual void buildParameterMenu() = 0;
+    virtual void handleParameterMenuResult (int itemId) = 0;
 
     /** parameterMenu draws with the first look-and-feel up the widget's parent chain. */
     void adoptMenuLookAndFeel (juce::Component& widget);
@@ -98,7 +117,7 @@ public:
 
 protected:
     WidgetLock();
-    ~WidgetLock();
+    virtual ~WidgetLock();
 
 private:
     JUCE_DECLARE_NON_COPYABLE (WidgetLock)

@@ -60,9 +60,6 @@ namespace
         ActionRecorder actions;
     };
 
-    const juce::ModifierKeys& left = testing_support::UiTest::leftButton;
-    const juce::ModifierKeys& right = testing_support::UiTest::rightButton;
-    const juce::ModifierKeys& middle = testing_support::UiTest::middleButton;
 }
 
 class OstrelBoxTest : public testing_support::UiTest {};

@@ -43,9 +43,6 @@ namespace
         ActionRecorder actions;
     };
 
-    const juce::ModifierKeys& left = testing_support::UiTest::leftButton;
-    const juce::ModifierKeys& right = testing_support::UiTest::rightButton;
-    const juce::ModifierKeys& middle = testing_support::UiTest::middleButton;
 }
 
 class OstrelButtonTest : public testing_support::UiTest {};

@@ -42,9 +42,6 @@ namespace
         int dragStarts = 0, dragEnds = 0;
     };
 
-    const juce::ModifierKeys& left = testing_support::UiTest::leftButton;
-    const juce::ModifierKeys& right = testing_support::UiTest::rightButton;
-    const juce::ModifierKeys& middle = testing_support::UiTest::middleButton;
 
     juce::ModifierKeys with (juce::ModifierKeys buttons, int keys)
     {

@@ -49,7 +49,7 @@ namespace
     struct Flags
     {
         bool locked, randomLocked, badgeShown;
-        int learnState;
+        WidgetLock::LearnState learnState;
         bool learnRemoved;
 
         bool operator== (const Flags& o) const
@@ -67,7 +67,7 @@ namespace
     std::ostream& operator<< (std::ostream& os, const Flags& f)
     {
         return os << "locked " << f.locked << " randomLocked " << f.randomLocked << " badge " << f.badgeShown
-                  << " learn " << f.learnState << " removed " << f.learnRemoved;
+                  << " learn " << (int) f.learnState << " removed " << f.learnRemoved;
     }
 }
 
@@ -102,31 +102,29 @@ TEST_F (WidgetLockTest, EachWidgetBuildsItsMenuFromItsFlags)
 {
     Widgets w;
 
-    struct Row { bool learnable; int learnState; bool locked; const char* knob; const char* button; };
+    using Learn = WidgetLock::LearnState;
+    struct Row { bool learnable; Learn learnState; bool locked; const char* knob; const char* button; };
     const Row rows[] = {
-        { false, 0, false,
+        { false, Learn::idle, false,
           "Edit Value|---|Parameter Lock|Parameter Lock/Lock|Parameter Lock/---|Parameter Lock/Lock All|Parameter Lock/Unlock All",
           "Lock|---|Lock All|Unlock All" },
-        { false, 0, true,
+        { false, Learn::idle, true,
           "Edit Value|---|Parameter Lock|Parameter Lock/Unlock|Parameter Lock/---|Parameter Lock/Lock All|Parameter Lock/Unlock All",
           "Unlock|---|Lock All|Unlock All" },
-        { true, 0, false,
+        { true, Learn::idle, false,
           "Edit Value|---|MIDI Learn|MIDI Learn/Learn...|---|Parameter Lock|Parameter Lock/Lock|Parameter Lock/---|Parameter Lock/Lock All|Parameter Lock/Unlock All",
           "Parameter Lock|Parameter Lock/Lock|Parameter Lock/---|Parameter Lock/Lock All|Parameter Lock/Unlock All|---|MIDI Learn|MIDI Learn/Learn...|---" },
-        { true, 1, false,
+        { true, Learn::learning, false,
           "Edit Value|---|MIDI Learn|MIDI Learn/Learning...|MIDI Learn/Stop Learning|---|Parameter Lock|Parameter Lock/Lock|Parameter Lock/---|Parameter Lock/Lock All|Parameter Lock/Unlock All",
           "Parameter Lock|Parameter Lock/Lock|Parameter Lock/---|Parameter Lock/Lock All|Parameter Lock/Unlock All|---|MIDI Learn|MIDI Learn/Learning...|MIDI Learn/Stop Learning|---" },
-        { true, 2, false,
+        { true, Learn::assigned, false,
           "Edit Value|---|MIDI Learn|MIDI Learn/Remove CC(74)|---|Parameter Lock|Parameter Lock/Lock|Parameter Lock/---|Parameter Lock/Lock All|Parameter Lock/Unlock All",
           "Parameter Lock|Parameter Lock/Lock|Parameter Lock/---|Parameter Lock/Lock All|Parameter Lock/Unlock All|---|MIDI Learn|MIDI Learn/Remove CC(74)|---" },
-        { true, 7, false,
-          "Edit Value|---|MIDI Learn|---|Parameter Lock|Parameter Lock/Lock|Parameter Lock/---|Parameter Lock/Lock All|Parameter Lock/Unlock All",
-          "Parameter Lock|Parameter Lock/Lock|Parameter Lock/---|Parameter Lock/Lock All|Parameter Lock/Unlock All|---|MIDI Learn|---" },
     };
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (juce::String ("learnable ") + (row.learnable ? "yes" : "no") + " state " + juce::String (row.learnState));
+        SCOPED_TRACE (juce::String ("learnable ") + (row.learnable ? "yes" : "no") + " state " + juce::String ((int) row.learnState));
 
         for (WidgetLock* model : std::initializer_list<WidgetLock*> { &w.knob, &w.box, &w.button })
         {
@@ -147,7 +145,7 @@ TEST_F (WidgetLockTest, EachWidgetBuildsItsMenuFromItsFlags)
     // "Remove CC" and the number in parentheses, without a blank: 9 + 4 characters.
     const auto items = itemsOf (w.knob.parameterMenu);
     EXPECT_EQ (findItem (itemsOf (w.button.parameterMenu), "MIDI Learn/Learn..."), nullptr);
-    w.knob.learnState = 2;
+    w.knob.learnState = WidgetLock::LearnState::assigned;
     w.knob.buildParameterMenu();
     const auto learnedItems = itemsOf (w.knob.parameterMenu);
     const auto* remove = findItem (learnedItems, "MIDI Learn/Remove CC(74)");
@@ -156,7 +154,7 @@ TEST_F (WidgetLockTest, EachWidgetBuildsItsMenuFromItsFlags)
     EXPECT_EQ (remove->itemId, 7);
 
     // "Learning..." is the one disabled item; no item is ticked.
-    w.box.learnState = 1;
+    w.box.learnState = WidgetLock::LearnState::learning;
     w.box.buildParameterMenu();
 
     for (const auto& item : itemsOf (w.box.parameterMenu))
@@ -198,24 +196,25 @@ TEST_F (WidgetLockTest, LockShowsTheOpenPadlockAndUnlockTheClosedOneInTheLabelCo
 
 TEST_F (WidgetLockTest, AChosenItemChangesTheFlagsAndSendsItsMessage)
 {
-    const Flags unlocked { false, false, false, 0, false };
-    const Flags lockedFlags { true, true, true, 0, false };
+    using Learn = WidgetLock::LearnState;
+    const Flags unlocked { false, false, false, Learn::idle, false };
+    const Flags lockedFlags { true, true, true, Learn::idle, false };
 
-    struct Row { int itemId; const char* message; Flags flags; int learnBefore = 0; };
+    struct Row { int itemId; const char* message; Flags flags; Learn learnBefore = Learn::idle; };
 
     const Row knobAndButtonRows[] = {
         { 1, Messages::lockParameterUpdate, lockedFlags },
         { 2, Messages::lockParameterUpdate, unlocked },
         { 3, Messages::lockParameterAll,    unlocked },   // the window locks them all, not the sender
         { 4, Messages::unlockParameterAll,  unlocked },
-        { 5, Messages::midiLearning,        { false, false, false, 1, false } },
-        { 6, Messages::midiLearnCancel,     unlocked, 1 },
-        { 7, Messages::removeMidiLearned,   { false, false, false, 0, true }, 2 },
+        { 5, Messages::midiLearning,        { false, false, false, Learn::learning, false } },
+        { 6, Messages::midiLearnCancel,     unlocked, Learn::learning },
+        { 7, Messages::removeMidiLearned,   { false, false, false, Learn::idle, true }, Learn::assigned },
         { 99, "",                           unlocked },
     };
 
     const Row boxRows[] = {
-        { 1, Messages::lockRandomUpdate,    { false, true, false, 0, false } },
+        { 1, Messages::lockRandomUpdate,    { false, true, false, Learn::idle, false } },
         { 2, Messages::lockRandomUpdate,    unlocked },
         { 3, Messages::lockRandomAll,       unlocked },
         { 4, Messages::unlockRandomAll,     unlocked },
@@ -223,9 +222,9 @@ TEST_F (WidgetLockTest, AChosenItemChangesTheFlagsAndSendsItsMessage)
         { 6, Messages::lockParameterUpdate, unlocked },
         { 7, Messages::lockParameterAll,    unlocked },
         { 8, Messages::unlockParameterAll,  unlocked },
-        { 9, Messages::midiLearning,        { false, false, false, 1, false } },
-        { 10, Messages::midiLearnCancel,    unlocked, 1 },
-        { 11, Messages::removeMidiLearned,  { false, false, false, 0, true }, 2 },
+        { 9, Messages::midiLearning,        { false, false, false, Learn::learning, false } },
+        { 10, Messages::midiLearnCancel,    unlocked, Learn::learning },
+        { 11, Messages::removeMidiLearned,  { false, false, false, Learn::idle, true }, Learn::assigned },
         { 0, "",                            unlocked },
         { 12, "",                           unlocked },
     };

@@ -189,4 +189,9 @@ inline IconPrint printOf (const juce::Drawable& icon, juce::Colour colour, int s
     return print;
 }
 
+/** The buttons the press tables are written with. */
+inline const juce::ModifierKeys& left = testing_support::UiTest::leftButton;
+inline const juce::ModifierKeys& right = testing_support::UiTest::rightButton;
+inline const juce::ModifierKeys& middle = testing_support::UiTest::middleButton;
+
 } // namespace widget_tests

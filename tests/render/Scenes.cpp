@@ -258,6 +258,7 @@ const std::vector<SceneEntry>& scenes()
         { "editor-notifications-5", "the notification window with five entries (scrolls)", [] { return editorNotifications (5); } },
         { "editor-about", "the about panel with its bubble", editorAbout },
         { "editor-loading", "the loading overlay over the faceplate", editorLoading },
+        { "editor-badge", "the notifications button with a count of new entries", editorBadge },
         { "editor-echo-off", "both echo lines off: the disabled overlays, lower panel's controls shown", editorEchoLinesOff },
         { "routing-diagrams", "the routing diagram in every coil mode, Direct and Send off and on", routingDiagrams },
     };

@@ -6,6 +6,7 @@
 #include "ui/panels/AboutWindow.h"
 #include "ui/panels/ComboboxSubmenu.h"
 #include "ui/panels/NotificationWindow.h"
+#include "ui/panels/OstrelTopNotificationAmount.h"
 #include "ui/widgets/OstrelButton.h"
 #include "ui/window/QuendalEditor.h"
 #include "ui/window/QuendalPluginWindow.h"
@@ -147,6 +148,15 @@ Scene editorLoading()
         // The overlay as a refresh shows it; the refresh itself is not started, so it stays.
         w.loadingOverlay->setVisible (true);
         w.loadingOverlay->startTimer (350);
+    });
+}
+
+Scene editorBadge()
+{
+    return editorScene ({}, [] (QuendalPluginWindow& w, QuendalProcessor&)
+    {
+        w.notificationBadge->setCount (3);
+        w.notificationBadge->repaint();
     });
 }
 

@@ -15,6 +15,7 @@ Scene editorPresetMenu();
 Scene editorNotifications (int entries);   // 0 shows the empty-list notice
 Scene editorAbout();                       // with the bubble the fourth logo click shows
 Scene editorLoading();
+Scene editorBadge();                       // three new notifications on the bell
 Scene editorEchoLinesOff();
 Scene routingDiagrams();
 

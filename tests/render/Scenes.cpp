@@ -251,6 +251,8 @@ const std::vector<SceneEntry>& scenes()
         { "tooltip", "a tooltip", tooltip },
         { "resize-corner", "the resize corner, idle and under the mouse", resizeCorner },
         { "editor-options-menu", "the editor with the options menu open", editorOptionsMenu },
+        { "editor-half-options-menu", "the half-size editor with the options menu open", [] { return editorOptionsMenuAt (0.5); } },
+        { "editor-double-options-menu", "the double-size editor with the options menu open", [] { return editorOptionsMenuAt (2.0); } },
         { "editor-logo-menu", "the editor with the logo menu open", editorLogoMenu },
         { "editor-preset-menu", "the editor with the preset browser open over a few presets", editorPresetMenu },
         { "editor-notifications-0", "the notification window with the empty-list notice", [] { return editorNotifications (0); } },

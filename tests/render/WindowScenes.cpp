@@ -79,6 +79,12 @@ Scene editorOptionsMenu()
     return editorScene ({}, [] (QuendalPluginWindow& w, QuendalProcessor&) { w.showOptionsMenu(); }, menuSettleMs);
 }
 
+Scene editorOptionsMenuAt (double scale)
+{
+    return editorScene ([scale] (QuendalProcessor& p) { p.windowScale = scale; },
+                        [] (QuendalPluginWindow& w, QuendalProcessor&) { w.showOptionsMenu(); }, menuSettleMs);
+}
+
 Scene editorLogoMenu()
 {
     return editorScene ({}, [] (QuendalPluginWindow& w, QuendalProcessor&) { w.showLogoMenu(); }, menuSettleMs);

@@ -10,6 +10,7 @@ namespace render_tool
 {
 
 Scene editorOptionsMenu();
+Scene editorOptionsMenuAt (double scale);   // the menu follows the editor's scale
 Scene editorLogoMenu();
 Scene editorPresetMenu();
 Scene editorNotifications (int entries);   // 0 shows the empty-list notice

@@ -7,6 +7,7 @@
 
 #include "Scenes.h"
 #include "support/HeadlessScreen.h"
+#include "support/TestDataRoot.h"
 
 #include <iostream>
 
@@ -59,6 +60,13 @@ int main (int argc, char** argv)
         std::cerr << "unknown scene \"" << args[0] << "\" (see --list)\n";
         return 2;
     }
+
+    // A scene's editor writes the settings (its scale, its panel): unless told where,
+    // each run gets a data root of its own, so renders neither touch the user's
+    // settings nor pass a scale from one scene to the next.
+    std::unique_ptr<testing_support::TestDataRoot> dataRoot;
+    if (juce::SystemStats::getEnvironmentVariable (testing_support::dataRootVariable, {}).isEmpty())
+        dataRoot = std::make_unique<testing_support::TestDataRoot>();
 
     const juce::ScopedJuceInitialiser_GUI juce;
     testing_support::ensureScreen();

@@ -1,4 +1,5 @@
 #include "Scenes.h"
+#include "WindowScenes.h"
 
 #include "engine/QuendalProcessor.h"
 #include "ui/look/OstrelLookAndFeel.h"
@@ -458,6 +459,19 @@ const std::vector<SceneEntry>& scenes()
         { "knobs", "the three knob sizes with a value bubble, a padlock and an edit-value bubble", knobs },
         { "tooltip", "a tooltip", tooltip },
         { "resize-corner", "the resize corner, idle and under the mouse", resizeCorner },
+        { "editor-options-menu", "the editor with the options menu open", editorOptionsMenu },
+        { "editor-half-options-menu", "the half-size editor with the options menu open", [] { return editorOptionsMenuAt (0.5); } },
+        { "editor-double-options-menu", "the double-size editor with the options menu open", [] { return editorOptionsMenuAt (2.0); } },
+        { "editor-logo-menu", "the editor with the logo menu open", editorLogoMenu },
+        { "editor-preset-menu", "the editor with the preset browser open over a few presets", editorPresetMenu },
+        { "editor-notifications-0", "the notification window with the empty-list notice", [] { return editorNotifications (0); } },
+        { "editor-notifications-1", "the notification window with one entry", [] { return editorNotifications (1); } },
+        { "editor-notifications-5", "the notification window with five entries (scrolls)", [] { return editorNotifications (5); } },
+        { "editor-about", "the about panel with its bubble", editorAbout },
+        { "editor-loading", "the loading overlay over the faceplate", editorLoading },
+        { "editor-badge", "the notifications button with a count of new entries", editorBadge },
+        { "editor-echo-off", "both echo lines off: the disabled overlays, lower panel's controls shown", editorEchoLinesOff },
+        { "routing-diagrams", "the routing diagram in every coil mode, Direct and Send off and on", routingDiagrams },
     };
     return table;
 }

@@ -10,6 +10,8 @@ namespace
     constexpr int nodeSide = 14;
     constexpr int nodeCentringHeight = 15;     // the node is centred as if it were this tall
     constexpr float fontHeight = 12.0f;
+    constexpr juce::uint32 lineBaseColour = 0xff727a81;
+    constexpr float lineBrightening = 0.86f;
 
     // Side by side (serial, mono sum): A and B with a gap, the row centred.
     constexpr double seriesGap = 7.5;
@@ -29,8 +31,6 @@ namespace
     float upperTrack (const juce::Rectangle<int>& r) { return (float) (r.getY() + trackInset); }
     float lowerTrack (const juce::Rectangle<int>& r) { return (float) (r.getY() + r.getHeight() - lowerTrackInset); }
     float middle (const juce::Rectangle<int>& r)     { return (float) (r.getY() + r.getHeight() / 2); }
-
-    enum { serialMode = 0, parallelMode, pingPongMode, monoSumMode, midSideMode };
 }
 
 //==============================================================================
@@ -129,7 +129,7 @@ CoilModeGraphic::~CoilModeGraphic()
 
 juce::Colour CoilModeGraphic::lineColour()
 {
-    return juce::Colour (0xff727a81).brighter (0.86f);
+    return juce::Colour (lineBaseColour).brighter (lineBrightening);
 }
 
 void CoilModeGraphic::resized()
@@ -163,13 +163,13 @@ void CoilModeGraphic::updateLayout()
         out1.setBounds (w - s - margin, in1.getY(), s, s);
         out2.setBounds (w - s - margin, in2.getY(), s, s);
 
-        if (mode == serialMode)
+        if (isMode (CoilMode::serial))
         {
             sum.setVisible (false);
             boxA.setBounds (seriesStart (w, a), (h - s) / 2, a, s);
             boxB.setBounds ((int) (boxA.getX() + a + seriesGap), (h - s) / 2, a, s);
         }
-        else if (mode == monoSumMode)
+        else if (isMode (CoilMode::monoSum))
         {
             sum.setBounds (seriesStart (w, a) - nodeLeftOfRow, (h - nodeCentringHeight) / 2, nodeSide, nodeSide);
             sum.setVisible (true);
@@ -183,7 +183,7 @@ void CoilModeGraphic::updateLayout()
             boxB.setBounds ((w - a) / 2, in2.getY() - stackedLowerRise, a, s - stackedHeightLoss);
         }
 
-        if (mode == midSideMode)
+        if (isMode (CoilMode::midSide))
         {
             in1.label = out1.label = "M";
             in2.label = out2.label = "S";
@@ -254,16 +254,16 @@ void CoilModeGraphic::paint (juce::Graphics& g)
 
     auto line = [&g] (float x0, float y0, float x1, float yEnd) { g.drawLine (x0, y0, x1, yEnd); };
 
-    const bool series = mode == serialMode || mode == monoSumMode;
+    const bool series = isMode (CoilMode::serial) || isMode (CoilMode::monoSum);
 
     if (send)
     {
-        if (mode == serialMode)
+        if (isMode (CoilMode::serial))
         {
             line (rightEdge (i1), y1, leftEdge (a), upperTrack (a));
             line (rightEdge (i2), y2, leftEdge (a), lowerTrack (a));
         }
-        else if (mode == monoSumMode)
+        else if (isMode (CoilMode::monoSum))
         {
             const auto centreX = (float) n.getCentreX();
             line (rightEdge (i1), y1, centreX, (float) (n.getY() + trackInset));
@@ -284,7 +284,7 @@ void CoilModeGraphic::paint (juce::Graphics& g)
         line (rightEdge (b), upperTrack (b), leftEdge (o1), y1);
         line (rightEdge (b), lowerTrack (b), leftEdge (o2), y2);
     }
-    else if (mode == pingPongMode)
+    else if (isMode (CoilMode::pingPong))
     {
         line (rightEdge (a), middle (a), leftEdge (o2), y2);
         line (rightEdge (b), middle (b), leftEdge (o1), y1);

@@ -77,6 +77,13 @@ public:
     static constexpr int relayoutDelayMs = 500;
     static constexpr int numModes = 5;
 
+    /** The coil modes by their "Coil Mode" index; mode holds the index itself, since an
+        index outside the five (drawn as nothing) must survive. */
+    enum class CoilMode { serial, parallel, pingPong, monoSum, midSide };
+
+    /** True when mode is that coil mode. */
+    bool isMode (CoilMode m) const noexcept      { return mode == (int) m; }
+
     int mode = 0;
     int boxSide = 20;
     int boxWidth = 35;

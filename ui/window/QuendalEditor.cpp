@@ -51,8 +51,11 @@ void QuendalEditor::applyScale()
 void QuendalEditor::startSettling()
 {
     // A burst of resizes is saved once, 1.5 s after its first step.
-    if (! isTimerRunning())
+    if (saveTimerState == SaveTimerState::idle)
+    {
+        saveTimerState = SaveTimerState::settling;
         startTimer (settleDelayMs);
+    }
 }
 
 void QuendalEditor::resized()
@@ -78,17 +81,19 @@ void QuendalEditor::mouseDown (const juce::MouseEvent& e)
         return;
 
     resetToDesignSize();
+    saveTimerState = SaveTimerState::cornerReset;
     startTimer (cornerResetDelayMs);
 }
 
 void QuendalEditor::timerCallback()
 {
     // The host may have answered the corner's reset with a size of its own: hold it once more.
-    if (getTimerInterval() == cornerResetDelayMs)
+    if (saveTimerState == SaveTimerState::cornerReset)
         resetToDesignSize();
 
     processor->saveGlobalSettings();
     stopTimer();
+    saveTimerState = SaveTimerState::idle;
 }
 
 void QuendalEditor::paint (juce::Graphics& g)

@@ -34,7 +34,13 @@ public:
     QuendalPluginWindow* getWindow() const noexcept              { return window.get(); }
     juce::ResizableCornerComponent* getResizeCorner() const noexcept { return resizableCorner.get(); }
 
-    /** The settle timer's period while it runs, 0 when idle. */
+    /** The save timer's states: idle; settling after a resize (1.5 s, not restarted by
+        further resizes); or the corner's reset (100 ms), which replaces either. */
+    enum class SaveTimerState { idle, settling, cornerReset };
+
+    SaveTimerState getSaveTimerState() const noexcept            { return saveTimerState; }
+
+    /** The save timer's period while it runs, 0 when idle. */
     int getSettlePeriod() const noexcept                         { return isTimerRunning() ? getTimerInterval() : 0; }
 
     static constexpr int designWidth = 1000;
@@ -57,6 +63,7 @@ private:
 
     std::unique_ptr<QuendalPluginWindow> window;
     QuendalProcessor* processor = nullptr;
+    SaveTimerState saveTimerState = SaveTimerState::idle;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuendalEditor)
 };

@@ -125,8 +125,8 @@ QuendalPluginWindow::~QuendalPluginWindow()
     for (auto& b : boxes)
         b->setLookAndFeel (nullptr);
 
+    // The save dialog belongs to the platform services; its answer finds the window gone.
     juce::PopupMenu::dismissAllActiveMenus();
-    fileChooser.reset();
 }
 
 //==============================================================================

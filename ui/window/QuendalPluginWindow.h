@@ -262,7 +262,6 @@ public:
     juce::Colour offColour { 0xffacb4b8 };
     juce::Random random;
     ostrel::SettingsStore settings;
-    std::unique_ptr<juce::FileChooser> fileChooser;
     QuendalProcessor* processor = nullptr;
     QuendalEditor* editor = nullptr;
 

@@ -59,6 +59,21 @@ namespace
         return *member;
     }
 
+    /** Adds a control to the window: shown at once, or hidden and listed with what only
+        the lower panel's controls view shows. */
+    void addControl (QuendalPluginWindow& w, juce::Component& control, Shown shown)
+    {
+        if (shown == Shown::lowerPanel)
+        {
+            w.addChildComponent (control);
+            w.panelList.add (&control);
+        }
+        else
+        {
+            w.addAndMakeVisible (control);
+        }
+    }
+
     juce::OwnedArray<OstrelLabel>& listFor (QuendalPluginWindow& w, CaptionList list)
     {
         switch (list)
@@ -111,16 +126,7 @@ void QuendalPluginWindow::buildFaceplate()
                 auto& knob = ensure (this->knobs[(size_t) k.member]);
                 auto* parameter = processor->parameter (k.parameter);
                 knobList.add (&knob);
-
-                if (k.shown == Shown::lowerPanel)
-                {
-                    addChildComponent (knob);
-                    panelList.add (&knob);
-                }
-                else
-                {
-                    addAndMakeVisible (knob);
-                }
+                addControl (*this, knob, k.shown);
 
                 knob.attachParameter (parameter, picture (stripPicture (k.strip)), stripSize (k.strip).frames,
                                       k.bounds.x, k.bounds.y);
@@ -141,16 +147,7 @@ void QuendalPluginWindow::buildFaceplate()
                 const auto& s = QuendalFaceplate::switches[(size_t) row.index];
                 auto& button = ensure (this->switches[(size_t) row.index]);
                 buttonList.add (&button);
-
-                if (s.shown == Shown::lowerPanel)
-                {
-                    addChildComponent (button);
-                    panelList.add (&button);
-                }
-                else
-                {
-                    addAndMakeVisible (button);
-                }
+                addControl (*this, button, s.shown);
 
                 const auto [normal, on] = switchPictures (s.kind);
                 button.attachParameter (processor->parameter (s.parameter), picture (normal), picture (on),

@@ -25,6 +25,17 @@ namespace
     constexpr juce::uint32 logoMenuIconColour = 0xff202020;
     constexpr juce::uint32 svgBlack = 0xff000000;
 
+    // Save, delete and randomizer follow the browser's right edge, one button pitch apart.
+    constexpr int saveAfterBrowser = 1, deleteAfterBrowser = 33, randomizerAfterBrowser = 65;
+
+    // The badge sits on the bell's upper right; it is first given a taller box, then
+    // its own size at the same place.
+    constexpr juce::Point<int> badgeOffset { 12, -3 };
+    constexpr int badgeFirstWidth = 10, badgeFirstHeight = 20;
+
+    // The notification panel hangs from a point on the bell's right.
+    constexpr juce::Point<int> notificationAnchorOffset { 19, 3 };
+
     /** Each button's pair in topBarImages: the pressed picture, then the normal one. */
     const juce::Image& pressedPicture (const QuendalPluginWindow& w, TopBarButton b)  { return w.topBarImages[(size_t) b * 2]; }
     const juce::Image& normalPicture (const QuendalPluginWindow& w, TopBarButton b)   { return w.topBarImages[(size_t) b * 2 + 1]; }
@@ -188,9 +199,9 @@ void QuendalPluginWindow::buildTopBar()
 
     // 9. Save, delete and randomizer after the browser.
     const int y = placeOf (TopBarButton::save).y;
-    setUpButton (saveButton, TopBarButton::save, browser.getRight() + 1, y, [this] { onSavePreset(); });
-    setUpButton (deleteButton, TopBarButton::remove, browser.getRight() + 33, y, [this] { onDeletePreset(); });
-    setUpButton (randomizerButton, TopBarButton::randomizer, browser.getRight() + 65, y, [this] { onRandomize(); });
+    setUpButton (saveButton, TopBarButton::save, browser.getRight() + saveAfterBrowser, y, [this] { onSavePreset(); });
+    setUpButton (deleteButton, TopBarButton::remove, browser.getRight() + deleteAfterBrowser, y, [this] { onDeletePreset(); });
+    setUpButton (randomizerButton, TopBarButton::randomizer, browser.getRight() + randomizerAfterBrowser, y, [this] { onRandomize(); });
 
     // 10. Right box.
     auto& rightBox = ensure (topBoxes[1]);
@@ -204,14 +215,14 @@ void QuendalPluginWindow::buildTopBar()
     // 12. Badge with the number of new notifications.
     auto& badge = ensure (notificationBadge);
     addAndMakeVisible (badge);
-    badge.setBounds (n.x + 12, n.y - 3, 10, 20);
+    badge.setBounds (n.x + badgeOffset.x, n.y + badgeOffset.y, badgeFirstWidth, badgeFirstHeight);
     badge.setSize (QuendalFaceplate::notificationBadge.w, QuendalFaceplate::notificationBadge.h);
     badge.setCount (processor->getNotifications().getNewCount());
     badge.repaint();
 
     // 13.
     if (notificationWindow != nullptr)
-        notificationWindow->setAnchor (n.x + 19, n.y + 3);
+        notificationWindow->setAnchor (n.x + notificationAnchorOffset.x, n.y + notificationAnchorOffset.y);
 
     // 14. Options.
     const auto& o = placeOf (TopBarButton::options);

@@ -34,6 +34,15 @@ namespace
         return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
             && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
     }
+
+    /** Clicks pass through the graphic and its children to the controls below. */
+    void expectTransparentToTheMouse (const juce::Component& c)
+    {
+        bool self = true, children = true;
+        c.getInterceptsMouseClicks (self, children);
+        EXPECT_FALSE (self);
+        EXPECT_FALSE (children);
+    }
 }
 
 class FaceplateGraphics : public UiTest {};
@@ -103,10 +112,7 @@ TEST_F (FaceplateGraphics, TheRoundedPanelHasALighterStripBelowItsSeparator)
     EXPECT_TRUE (near (image.getPixelAt (80, separatorY), juce::Colour (0xff000000), 40));
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);   // outside the rounded corner
 
-    bool self = true, children = true;
-    panel.getInterceptsMouseClicks (self, children);
-    EXPECT_FALSE (self);
-    EXPECT_FALSE (children);
+    expectTransparentToTheMouse (panel);
 }
 
 TEST_F (FaceplateGraphics, TheDisabledVeilShowsOnlyWhileTheSectionIsOff)
@@ -120,10 +126,7 @@ TEST_F (FaceplateGraphics, TheDisabledVeilShowsOnlyWhileTheSectionIsOff)
     EXPECT_EQ (veiled.getAlpha(), DisabledOverlay::veilAlpha);
     EXPECT_TRUE (near (veiled.withAlpha ((juce::uint8) 255), juce::Colour (DisabledOverlay::veilColour)));
 
-    bool self = true, children = true;
-    overlay.getInterceptsMouseClicks (self, children);
-    EXPECT_FALSE (self);
-    EXPECT_FALSE (children);
+    expectTransparentToTheMouse (overlay);
 }
 
 TEST_F (FaceplateGraphics, TheLabelPlateIsARoundedDarkGreenFill)

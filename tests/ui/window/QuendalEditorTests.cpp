@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 
 using window_tests::OpenEditor;
+using SaveTimer = QuendalEditor::SaveTimerState;
 
 namespace
 {
@@ -92,10 +93,12 @@ TEST_F (EditorSize, TheSettingsAreWrittenAgain1500MsAfterOpening)
     runMessageLoop (1000);
     EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 0.9);
     EXPECT_EQ (editor->getSettlePeriod(), 1500);
+    EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::settling);
 
     runMessageLoop (700);
     EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 1.37);
     EXPECT_EQ (editor->getSettlePeriod(), 0);
+    EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::idle);
 }
 
 TEST_F (EditorSize, ABurstOfResizesIsSavedOnceWithTheLastScale)
@@ -105,6 +108,7 @@ TEST_F (EditorSize, ABurstOfResizesIsSavedOnceWithTheLastScale)
     runMessageLoop (800);
     editor->setSize (1210, 399);
     EXPECT_EQ (editor->getSettlePeriod(), 1500);
+    EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::settling);
 
     runMessageLoop (900);    // 1.7 s after the first step
     EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 1.21);
@@ -134,12 +138,14 @@ TEST_F (EditorSize, ADoubleClickOnTheCornerReturnsToTheDesignSizeAndSaves100MsLa
     editor->mouseDown (pressOn (*window, 2));
     EXPECT_EQ (editor->getWidth(), 1500);
     EXPECT_EQ (editor->getSettlePeriod(), 1500);
+    EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::settling);
 
     editor->mouseDown (pressOn (corner, 2));
     EXPECT_EQ (editor->getWidth(), 1000);
     EXPECT_EQ (editor->getHeight(), 330);
     EXPECT_DOUBLE_EQ (processor->windowScale, 1.0);
     EXPECT_EQ (editor->getSettlePeriod(), 100);
+    EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::cornerReset);
 
     // The corner's reset saves 1.0 even though a settling period with 1.5 was running.
     processor->windowScale = 1.5;
@@ -147,5 +153,6 @@ TEST_F (EditorSize, ADoubleClickOnTheCornerReturnsToTheDesignSizeAndSaves100MsLa
     runMessageLoop (200);
     EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 1.0);
     EXPECT_EQ (editor->getSettlePeriod(), 0);
+    EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::idle);
     EXPECT_EQ (editor->getWidth(), 1000);
 }

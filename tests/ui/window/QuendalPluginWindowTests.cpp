@@ -5,12 +5,7 @@
 
 #include <thread>
 
-using window_tests::GestureLog;
-using window_tests::Index;
-using window_tests::OpenEditor;
-using KnobSlot = QuendalPluginWindow::KnobSlot;
-using SwitchSlot = QuendalPluginWindow::SwitchSlot;
-using BoxSlot = QuendalPluginWindow::BoxSlot;
+using namespace window_tests;
 
 TEST (PluginWindowMeter, TurnsTheOutputLevelIntoTheNeedlesPosition)
 {

@@ -340,3 +340,39 @@ TEST_F (TopBar, EachButtonClickReachesItsAction)
     EXPECT_EQ (window->notificationsButton->getTitle(), "Notifications");
     EXPECT_TRUE (window->notificationsButton->getClickingTogglesState());
 }
+
+TEST_F (TopBar, EveryMenuOpensWhollyInsideTheWindowJustBelowItsButton)
+{
+    QUENDAL_SKIP_UNDER_WINE ("Wine's null graphics driver has no DXGI, which JUCE's vertical-blank dispatcher needs");
+
+    // The menus hang inside the editor (so that they follow its scale): one that ran
+    // past the window's edge would be cut off by the host's window.
+    openEditor();
+
+    struct Row { const char* name; std::function<void()> open; juce::Component* button; };
+    const Row rows[] = {
+        { "logo",    [this] { window->showLogoMenu(); },    window->logoButton.get() },
+        { "options", [this] { window->showOptionsMenu(); }, window->optionsButton.get() },
+        { "presets", [this] { click (*window->presetBox, window->presetBox->getLocalBounds().getCentre().toFloat()); },
+                     window->presetBox.get() },
+    };
+
+    for (const auto& row : rows)
+    {
+        dismissMenus();
+        row.open();
+        ASSERT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; })) << row.name;
+
+        auto* menu = openMenu();
+        ASSERT_EQ (menu->getParentComponent(), window) << row.name;
+        const auto bounds = menu->getBounds();
+        const auto button = row.button->getBounds();
+
+        EXPECT_TRUE (window->getLocalBounds().contains (bounds)) << row.name << " " << bounds.toString();
+        EXPECT_GE (bounds.getY(), button.getBottom() - 1) << row.name;
+        EXPECT_LE (bounds.getY(), button.getBottom() + 4) << row.name;
+        EXPECT_TRUE (bounds.getHorizontalRange().intersects (button.getHorizontalRange())) << row.name;
+    }
+
+    dismissMenus();
+}

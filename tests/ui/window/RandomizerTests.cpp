@@ -3,12 +3,7 @@
 
 #include "WindowTestSupport.h"
 
-using window_tests::GestureLog;
-using window_tests::Index;
-using window_tests::OpenEditor;
-using KnobSlot = QuendalPluginWindow::KnobSlot;
-using SwitchSlot = QuendalPluginWindow::SwitchSlot;
-using BoxSlot = QuendalPluginWindow::BoxSlot;
+using namespace window_tests;
 
 namespace
 {

@@ -11,6 +11,9 @@
 namespace window_tests
 {
     using Index = QuendalParameters::Index;
+    using KnobSlot = QuendalPluginWindow::KnobSlot;
+    using SwitchSlot = QuendalPluginWindow::SwitchSlot;
+    using BoxSlot = QuendalPluginWindow::BoxSlot;
 
     class OpenEditor : public testing_support::UiTest
     {

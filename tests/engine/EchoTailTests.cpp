@@ -25,11 +25,9 @@ namespace
         bool enableB;
     };
 
-    /** Seconds from the impulse until the output stays 60 dB below its peak. */
-    double measuredDecay (const TailCase& c, double seconds)
+    /** Puts a case's settings on a processor. */
+    void apply (QuendalProcessor& processor, const TailCase& c)
     {
-        QuendalProcessor processor;
-        processor.seedModulators (11);
         setNormalised (processor, Index::echoAFeedback, c.feedbackA);
         setNormalised (processor, Index::echoBFeedback, c.feedbackB);
         setNormalised (processor, Index::echoATime, c.timeA);
@@ -39,6 +37,14 @@ namespace
         setNormalised (processor, Index::echoAModulationAmount, c.modulationAmount);
         setNormalised (processor, Index::echoBModulationAmount, c.modulationAmount);
         setSwitch (processor, Index::echoBEnable, c.enableB);
+    }
+
+    /** Seconds from the impulse until the output stays 60 dB below its peak. */
+    double measuredDecay (const TailCase& c, double seconds)
+    {
+        QuendalProcessor processor;
+        processor.seedModulators (11);
+        apply (processor, c);
         processor.prepareToPlay (rate, block);
 
         juce::AudioBuffer<float> warm (2, 8192);
@@ -67,15 +73,7 @@ namespace
     double reportedTail (const TailCase& c)
     {
         QuendalProcessor processor;
-        setNormalised (processor, Index::echoAFeedback, c.feedbackA);
-        setNormalised (processor, Index::echoBFeedback, c.feedbackB);
-        setNormalised (processor, Index::echoATime, c.timeA);
-        setNormalised (processor, Index::echoBTime, c.timeB);
-        setCoilMode (processor, c.coilMode);
-        setNormalised (processor, Index::model, (float) c.model / 9.0f);
-        setNormalised (processor, Index::echoAModulationAmount, c.modulationAmount);
-        setNormalised (processor, Index::echoBModulationAmount, c.modulationAmount);
-        setSwitch (processor, Index::echoBEnable, c.enableB);
+        apply (processor, c);
         return processor.getTailLengthSeconds();
     }
 }

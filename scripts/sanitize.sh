@@ -37,6 +37,8 @@ cmake --build build/asan --parallel "$jobs"
 step "AddressSanitizer + UndefinedBehaviorSanitizer: every test"
 # The on-screen tests (label "display") run in the normal build only, under Xvfb.
 ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --timeout 900 -LE display
+# The editors in real windows of the hosts, on a virtual screen, under the same checks.
+bash scripts/with-display.sh ctest --test-dir build/asan --output-on-failure --timeout 900 -L display
 
 step "ThreadSanitizer: build"
 configure build/tsan -DQUENDAL_SANITIZER=thread -DQUENDAL_BUILD_FORMAT_TESTS=OFF

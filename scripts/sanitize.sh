@@ -35,9 +35,9 @@ configure build/asan -DQUENDAL_SANITIZER=address -DQUENDAL_BUILD_FUZZERS=ON
 cmake --build build/asan --parallel "$jobs"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer: every test"
-# The on-screen tests (label "display") run in the normal build only, under Xvfb.
 ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --timeout 900 -LE display
-# The editors in real windows of the hosts, on a virtual screen, under the same checks.
+# The on-screen tests (label "display"), the editors in real host windows among them,
+# one at a time on a virtual screen.
 bash scripts/with-display.sh ctest --test-dir build/asan --output-on-failure --timeout 900 -L display
 
 step "ThreadSanitizer: build"

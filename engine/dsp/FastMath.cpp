@@ -6,7 +6,10 @@
 
 #include "FastMath.h"
 
-#if (defined (__GNUC__) || defined (__clang__)) && (defined (__x86_64__) || defined (__i386__))
+// GCC only: the eight-lane kernels pass AVX vectors through functions compiled without
+// AVX, inlined into the AVX2 loops; clang refuses such functions outright, and its
+// builds (the sanitizer runs) take the four-lane loops, which give the same results.
+#if defined (__GNUC__) && ! defined (__clang__) && (defined (__x86_64__) || defined (__i386__))
  #include <immintrin.h>
  #define OSTREL_FAST_MATH_WIDE 1
 #endif

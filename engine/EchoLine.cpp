@@ -148,51 +148,69 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
     fillFromRamp (enableRamp, enable, count);
     fillFromRamp (volumeRamp, volume, count);
 
+    // The modulators first, each in a loop of its own; then the recursions on local
+    // copies, which the compiler cannot keep in registers while they are members
+    // and the loop stores through float pointers.
+    float driftRaw[chunkLength], modulation[chunkLength];
+
+    for (int n = 0; n < count; ++n)
+        driftRaw[n] = driftModulator.tick (ostrel::WavetableLfo::random);
+
+    for (int n = 0; n < count; ++n)
+        modulation[n] = timeModulator.tick (ostrel::WavetableLfo::sine);
+
+    int w = writeIndex;
+    double driftNow = driftState, smoothed = smoothedDelay;
+    const double seconds = (double) timeSeconds, rate = sampleRate, limit = maxDelay;
+    const double driftGain = driftSmoothGain, driftPole = driftSmoothPole;
+    const double delayGain = delaySmoothGain, delayPole = delaySmoothPole;
     for (int n = 0; n < count; ++n)
     {
         // ">=" rather than "==": after a preparation at a lower rate the kept index
         // may lie beyond the shorter memory.
-        if (++writeIndex >= length)
-            writeIndex = 0;
+        if (++w >= length)
+            w = 0;
 
-        writeAt[n] = writeIndex;
+        writeAt[n] = w;
 
-        const float r = driftModulator.tick (ostrel::WavetableLfo::random);
-        driftState = (double) (r * 0.5f) * driftSmoothGain + driftSmoothPole * driftState;
-        drift[n] = 1.0f - (float) driftState;
+        driftNow = (double) (driftRaw[n] * 0.5f) * driftGain + driftPole * driftNow;
+        drift[n] = 1.0f - (float) driftNow;
 
-        const float m = timeModulator.tick (ostrel::WavetableLfo::sine);
-        float d = (float) (((double) m + (double) timeSeconds) * sampleRate);
+        float d = (float) (((double) modulation[n] + seconds) * rate);
 
         if (restartSmoothing)
         {
             restartSmoothing = false;
-            smoothedDelay = d;
+            smoothed = d;
         }
         else
         {
-            smoothedDelay = delaySmoothPole * smoothedDelay + (double) d * delaySmoothGain;
-            d = (float) smoothedDelay;
+            smoothed = delayPole * smoothed + (double) d * delayGain;
+            d = (float) smoothed;
         }
 
-        delay[n] = (float) juce::jlimit (1.0, maxDelay, (double) d);
+        delay[n] = (float) juce::jlimit (1.0, limit, (double) d);
 
         // The read of sample n must find only what was written before this chunk.
         readsOnlyOlderSamples = readsOnlyOlderSamples && delay[n] >= (float) (n + 2);
     }
 
+    writeIndex = w;
+    driftState = driftNow;
+    smoothedDelay = smoothed;
+
     float inL[chunkLength], inR[chunkLength], yL[chunkLength], yR[chunkLength];
 
     auto read = [&] (int n)
     {
-        readPosition = (double) writeAt[n] - (double) delay[n];
+        double position = (double) writeAt[n] - (double) delay[n];
 
-        while (readPosition < 0.0)
-            readPosition += (double) length;
+        while (position < 0.0)
+            position += (double) length;
 
-        const int i = (int) readPosition;
+        const int i = (int) position;
         const int j = i + 1 == length ? 0 : i + 1;
-        const double f = readPosition - (double) i;
+        const double f = position - (double) i;
         const double e = (double) enable[n];
         yL[n] = (float) (((double) m0[i] + ((double) m0[j] - (double) m0[i]) * f) * e);
         yR[n] = (float) (((double) m1[i] + ((double) m1[j] - (double) m1[i]) * f) * e);

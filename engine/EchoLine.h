@@ -83,7 +83,6 @@ private:
     double sampleRate = 44100.0;
     double tempo = 120.01;  // no host sends this, so the first block always recomputes the time
     int writeIndex = 0;
-    double readPosition = 0.0;
     float timeSeconds = 1.0f;
     float timeValue = 1.0f;
     bool sync = false;

@@ -459,6 +459,23 @@ void ConvolverEngine::convolve (float* bufferLeft, float* bufferRight, int numSa
     right->process (bufferRight, wetRight, numSamples);
 
     auto& enableRamp = enable.ramp;
+    enableRamp.takePendingTarget();
+    wetLevel.takePendingTarget();
+
+    // Both ramps standing: one value each for the whole piece (and the loop vectorises).
+    if (! enableRamp.isSmoothing() && ! wetLevel.isSmoothing())
+    {
+        const float a = enableRamp.getTargetValue();
+        const float w = wetLevel.getTargetValue();
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            bufferLeft[i] += (w * wetLeft[i] - bufferLeft[i]) * a;
+            bufferRight[i] += (w * wetRight[i] - bufferRight[i]) * a;
+        }
+
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -121,6 +121,8 @@ bool DoubleConvolver::init (int headSize, int tailSize, const float* r, int leng
 
     tailInputFill = 0;
     precalculatedPos = 0;
+    silentRun = 0;
+    flushLength = (std::int64_t) length + stagesFlushedAfterTailBlocks * (std::int64_t) T;
     ready.store (true, std::memory_order_release);
     return true;
 }
@@ -131,6 +133,25 @@ void DoubleConvolver::process (const float* input, float* output, int numSamples
 
     if (! ready.load (std::memory_order_acquire) || numSamples < 1)
         return;
+
+    // Silence that has lasted flushLength samples has left zeros in every stage, and
+    // from then on silence in gives silence out: the stages are left as they are. They
+    // take up the stream where they left it, which changes nothing, as all they
+    // remember is zeros (a line that a coil mode feeds nothing costs no transforms).
+    if (std::all_of (input, input + numSamples, [] (float x) { return x == 0.0f; }))
+    {
+        if (silentRun >= flushLength)
+        {
+            std::fill (output, output + numSamples, 0.0f);
+            return;
+        }
+
+        silentRun += numSamples;
+    }
+    else
+    {
+        silentRun = 0;
+    }
 
     noteCall (numSamples);
 

@@ -55,7 +55,8 @@ public:
     bool init (int headBlockSize, int tailBlockSize, const float* impulseResponse, int irLength);
 
     /** Writes numSamples outputs; input and output may be the same array. Not ready,
-        it leaves the output as it is. Allocates nothing; denormals are flushed. */
+        it leaves the output as it is. Allocates nothing; denormals are flushed. Silent
+        calls after a long enough silence write zeros and leave the stages alone. */
     void process (const float* input, float* output, int numSamples) noexcept;
 
     /** Forgets the signal history of every stage and keeps the response; waits for a
@@ -94,7 +95,14 @@ private:
     void noteCall (int numSamples) noexcept;
     void chooseHead() noexcept;
 
+    /** After the response's length and this many tail blocks of silent input, every
+        stage (the heads, the first tail and the tail, including a tail job that was
+        under way and the block played after it) holds only zeros. */
+    static constexpr int stagesFlushedAfterTailBlocks = 4;
+
     std::atomic<bool> ready { false };
+    std::int64_t silentRun = 0;
+    std::int64_t flushLength = 0;
     int irLength = 0;
     int headBlockSize = 0;
     int tailBlockSize = 0;

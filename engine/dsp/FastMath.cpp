@@ -1,6 +1,15 @@
+// The eight-lane kernels take and return AVX vectors without being compiled for AVX
+// themselves; they are only ever inlined into the AVX2 loops, so no call passes one.
+#if defined (__GNUC__) && ! defined (__clang__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 #include "FastMath.h"
 
-#if (defined (__GNUC__) || defined (__clang__)) && (defined (__x86_64__) || defined (__i386__))
+// GCC only: the eight-lane kernels pass AVX vectors through functions compiled without
+// AVX, inlined into the AVX2 loops; clang refuses such functions outright, and its
+// builds (the sanitizer runs) take the four-lane loops, which give the same results.
+#if defined (__GNUC__) && ! defined (__clang__) && (defined (__x86_64__) || defined (__i386__))
  #include <immintrin.h>
  #define OSTREL_FAST_MATH_WIDE 1
 #endif
@@ -15,94 +24,52 @@ namespace
 // start-up as the FFT chooses its kernel. No fused multiply-adds: every lane rounds
 // as the four-lane form does, so a sample's result does not depend on the processor.
  #define WIDE __attribute__ ((target ("avx2")))
-using Wide = __m256;
 
-WIDE static inline Wide wideSplat (float v) noexcept  { return _mm256_set1_ps (v); }
+// The lane operations are not forced inline: GCC does not force code for AVX2 into
+// the kernels, which carry no target of their own. The loops below are flattened,
+// which inlines the kernels and the operations into them.
+struct EightLanes
+{
+    using V = __m256;
+    using Mask = __m256;
+    using Int = __m256i;
 
-    /** e^u - 1 for u <= 0 (down to -2 tanhLimit), returned with e^u itself. */
-    WIDE static inline Wide expMinusOne (Wide u, Wide& expOut) noexcept
-    {
-        const __m256i k = _mm256_cvtps_epi32 (_mm256_mul_ps (u, wideSplat (log2e)));
-        const Wide kf = _mm256_cvtepi32_ps (k);
-        const Wide r = _mm256_sub_ps (_mm256_sub_ps (u, _mm256_mul_ps (kf, wideSplat (ln2High))), _mm256_mul_ps (kf, wideSplat (ln2Low)));
+    WIDE static inline V splat (float v) noexcept                { return _mm256_set1_ps (v); }
+    WIDE static inline V add (V a, V b) noexcept                 { return _mm256_add_ps (a, b); }
+    WIDE static inline V sub (V a, V b) noexcept                 { return _mm256_sub_ps (a, b); }
+    WIDE static inline V mul (V a, V b) noexcept                 { return _mm256_mul_ps (a, b); }
+    WIDE static inline V div (V a, V b) noexcept                 { return _mm256_div_ps (a, b); }
+    WIDE static inline V min (V a, V b) noexcept                 { return _mm256_min_ps (a, b); }
+    WIDE static inline Int roundToInt (V a) noexcept             { return _mm256_cvtps_epi32 (a); }
+    WIDE static inline V toFloat (Int k) noexcept                { return _mm256_cvtepi32_ps (k); }
+    WIDE static inline V powerOfTwo (Int k) noexcept             { return _mm256_castsi256_ps (_mm256_slli_epi32 (_mm256_add_epi32 (k, _mm256_set1_epi32 (127)), 23)); }
+    WIDE static inline V signBit() noexcept                      { return _mm256_castsi256_ps (_mm256_set1_epi32 ((int) 0x80000000u)); }
+    WIDE static inline V absOf (V x) noexcept                    { return _mm256_andnot_ps (signBit(), x); }
+    WIDE static inline V withSignOf (V magnitude, V x) noexcept  { return _mm256_or_ps (magnitude, _mm256_and_ps (x, signBit())); }
+    WIDE static inline Mask lessThan (V a, V b) noexcept         { return _mm256_cmp_ps (a, b, _CMP_LT_OQ); }
+    WIDE static inline V select (Mask m, V a, V b) noexcept      { return _mm256_or_ps (_mm256_and_ps (m, a), _mm256_andnot_ps (m, b)); }
+    WIDE static inline V keepNaN (V x, V result) noexcept        { return select (_mm256_cmp_ps (x, x, _CMP_UNORD_Q), x, result); }
+};
 
-        Wide q = _mm256_add_ps (wideSplat (e6), _mm256_mul_ps (r, wideSplat (e7)));
-        q = _mm256_add_ps (wideSplat (e5), _mm256_mul_ps (r, q));
-        q = _mm256_add_ps (wideSplat (e4), _mm256_mul_ps (r, q));
-        q = _mm256_add_ps (wideSplat (e3), _mm256_mul_ps (r, q));
-        q = _mm256_add_ps (wideSplat (e2), _mm256_mul_ps (r, q));
-        const Wide pr = _mm256_add_ps (r, _mm256_mul_ps (_mm256_mul_ps (r, r), q));     // e^r - 1
+using Wide = Kernels<EightLanes>;
 
-        const Wide scale = _mm256_castsi256_ps (_mm256_slli_epi32 (_mm256_add_epi32 (k, _mm256_set1_epi32 (127)), 23));  // 2^k
-        const Wide em = _mm256_add_ps (_mm256_mul_ps (scale, pr), _mm256_sub_ps (scale, wideSplat (1.0f)));
-        expOut = _mm256_add_ps (em, wideSplat (1.0f));
-        return em;
-    }
-
-    WIDE static inline Wide signOf (Wide x) noexcept   { return _mm256_and_ps (x, _mm256_castsi256_ps (_mm256_set1_epi32 ((int) 0x80000000u))); }
-    WIDE static inline Wide absOf (Wide x) noexcept    { return _mm256_andnot_ps (_mm256_castsi256_ps (_mm256_set1_epi32 ((int) 0x80000000u)), x); }
-
-    /** A NaN lane of x stays NaN: min and max would turn it into the limit. */
-    WIDE static inline Wide keepNaN (Wide x, Wide result) noexcept
-    {
-        const Wide isNaN = _mm256_cmp_ps (x, x, _CMP_UNORD_Q);
-        return _mm256_or_ps (_mm256_andnot_ps (isNaN, result), _mm256_and_ps (isNaN, x));
-    }
-
-    WIDE static inline Wide tanh (Wide x) noexcept
-    {
-        const Wide a = _mm256_min_ps (absOf (x), wideSplat (tanhLimit));
-        Wide e;
-        const Wide em = expMinusOne (_mm256_mul_ps (a, wideSplat (-2.0f)), e);         // e^(-2a) - 1
-        const Wide t = _mm256_div_ps (_mm256_sub_ps (_mm256_setzero_ps(), em), _mm256_add_ps (wideSplat (2.0f), em));
-        return keepNaN (x, _mm256_or_ps (t, signOf (x)));
-    }
-
-    WIDE static inline Wide erf (Wide x) noexcept
-    {
-        const Wide a = _mm256_min_ps (absOf (x), wideSplat (erfLimit));
-        const Wide b = _mm256_mul_ps (a, a);
-
-        Wide series = _mm256_add_ps (wideSplat (s5), _mm256_mul_ps (b, wideSplat (s6)));
-        series = _mm256_add_ps (wideSplat (s4), _mm256_mul_ps (b, series));
-        series = _mm256_add_ps (wideSplat (s3), _mm256_mul_ps (b, series));
-        series = _mm256_add_ps (wideSplat (s2), _mm256_mul_ps (b, series));
-        series = _mm256_add_ps (wideSplat (s1), _mm256_mul_ps (b, series));
-        series = _mm256_mul_ps (a, _mm256_add_ps (wideSplat (s0), _mm256_mul_ps (b, series)));
-
-        const Wide t = _mm256_div_ps (wideSplat (1.0f), _mm256_add_ps (wideSplat (1.0f), _mm256_mul_ps (wideSplat (p), a)));
-        Wide poly = _mm256_add_ps (wideSplat (a4), _mm256_mul_ps (t, wideSplat (a5)));
-        poly = _mm256_add_ps (wideSplat (a3), _mm256_mul_ps (t, poly));
-        poly = _mm256_add_ps (wideSplat (a2), _mm256_mul_ps (t, poly));
-        poly = _mm256_add_ps (wideSplat (a1), _mm256_mul_ps (t, poly));
-        poly = _mm256_mul_ps (t, poly);
-        Wide e;
-        expMinusOne (_mm256_sub_ps (_mm256_setzero_ps(), b), e);                     // e^(-a^2)
-        const Wide fit = _mm256_sub_ps (wideSplat (1.0f), _mm256_mul_ps (poly, e));
-
-        const Wide useSeries = _mm256_cmp_ps (a, wideSplat (erfSeriesEnd), _CMP_LT_OQ);
-        const Wide y = _mm256_or_ps (_mm256_and_ps (useSeries, series), _mm256_andnot_ps (useSeries, fit));
-        return keepNaN (x, _mm256_or_ps (y, signOf (x)));
-    }
-
-
-WIDE void tanhInPlaceWide (float* x, int n) noexcept
+__attribute__ ((target ("avx2"), flatten)) void tanhInPlaceWide (float* x, int n) noexcept
 {
     int i = 0;
 
     for (; i + 8 <= n; i += 8)
-        _mm256_storeu_ps (x + i, tanh (_mm256_loadu_ps (x + i)));
+        _mm256_storeu_ps (x + i, Wide::tanh (_mm256_loadu_ps (x + i)));
 
     for (; i < n; ++i)
         x[i] = fastmath::tanh (x[i]);
 }
 
-WIDE void erfScaledInPlaceWide (float* x, const float* scale, int n) noexcept
+__attribute__ ((target ("avx2"), flatten)) void erfScaledInPlaceWide (float* x, const float* scale, int n) noexcept
 {
     int i = 0;
 
     for (; i + 8 <= n; i += 8)
-        _mm256_storeu_ps (x + i, erf (_mm256_mul_ps (_mm256_loadu_ps (scale + i), _mm256_loadu_ps (x + i))));
+        _mm256_storeu_ps (x + i, Wide::erf (_mm256_mul_ps (_mm256_loadu_ps (scale + i), _mm256_loadu_ps (x + i))));
 
     for (; i < n; ++i)
         x[i] = fastmath::erf (scale[i] * x[i]);

@@ -11,6 +11,12 @@
  #define OSTREL_FAST_MATH_SSE2 0
 #endif
 
+#if defined (_MSC_VER) && ! defined (__clang__)
+ #define OSTREL_LANE_INLINE __forceinline
+#else
+ #define OSTREL_LANE_INLINE inline __attribute__ ((always_inline))
+#endif
+
 // A function marked so is compiled twice, for the baseline processor and for one with
 // fused multiply-adds (and AVX), and the program's loader picks the one the processor
 // runs: GCC's function multi-versioning, where the platform's loader supports it.
@@ -67,143 +73,140 @@ namespace fastmath
     constexpr float p = 0.3275911f;
     constexpr float a1 = 0.254829592f, a2 = -0.284496736f, a3 = 1.421413741f, a4 = -1.453152027f, a5 = 1.061405429f;
 
+    /** The lane arithmetic, written once for any lane width: Lanes supplies the vector
+        type V, its comparison mask Mask and integer vector Int, and the operations.
+        Every width runs the same operations in the same order, so a sample's result
+        does not depend on which width computed it. */
+    template <typename Lanes>
+    struct Kernels
+    {
+        using V = typename Lanes::V;
+
+        /** e^u - 1 for u <= 0 (down to -2 tanhLimit), returned with e^u itself. */
+        static OSTREL_LANE_INLINE V expMinusOne (V u, V& expOut) noexcept
+        {
+            using L = Lanes;
+            const auto k = L::roundToInt (L::mul (u, L::splat (log2e)));
+            const V kf = L::toFloat (k);
+            const V r = L::sub (L::sub (u, L::mul (kf, L::splat (ln2High))), L::mul (kf, L::splat (ln2Low)));
+
+            V q = L::add (L::splat (e6), L::mul (r, L::splat (e7)));
+            q = L::add (L::splat (e5), L::mul (r, q));
+            q = L::add (L::splat (e4), L::mul (r, q));
+            q = L::add (L::splat (e3), L::mul (r, q));
+            q = L::add (L::splat (e2), L::mul (r, q));
+            const V pr = L::add (r, L::mul (L::mul (r, r), q));     // e^r - 1
+
+            const V scale = L::powerOfTwo (k);
+            const V em = L::add (L::mul (scale, pr), L::sub (scale, L::splat (1.0f)));
+            expOut = L::add (em, L::splat (1.0f));
+            return em;
+        }
+
+        static OSTREL_LANE_INLINE V tanh (V x) noexcept
+        {
+            using L = Lanes;
+            const V a = L::min (L::absOf (x), L::splat (tanhLimit));
+            V e;
+            const V em = expMinusOne (L::mul (a, L::splat (-2.0f)), e);         // e^(-2a) - 1
+            const V t = L::div (L::sub (L::splat (0.0f), em), L::add (L::splat (2.0f), em));
+            return L::keepNaN (x, L::withSignOf (t, x));
+        }
+
+        static OSTREL_LANE_INLINE V erf (V x) noexcept
+        {
+            using L = Lanes;
+            const V a = L::min (L::absOf (x), L::splat (erfLimit));
+            const V b = L::mul (a, a);
+
+            V series = L::add (L::splat (s5), L::mul (b, L::splat (s6)));
+            series = L::add (L::splat (s4), L::mul (b, series));
+            series = L::add (L::splat (s3), L::mul (b, series));
+            series = L::add (L::splat (s2), L::mul (b, series));
+            series = L::add (L::splat (s1), L::mul (b, series));
+            series = L::mul (a, L::add (L::splat (s0), L::mul (b, series)));
+
+            const V t = L::div (L::splat (1.0f), L::add (L::splat (1.0f), L::mul (L::splat (p), a)));
+            V poly = L::add (L::splat (a4), L::mul (t, L::splat (a5)));
+            poly = L::add (L::splat (a3), L::mul (t, poly));
+            poly = L::add (L::splat (a2), L::mul (t, poly));
+            poly = L::add (L::splat (a1), L::mul (t, poly));
+            poly = L::mul (t, poly);
+            V e;
+            expMinusOne (L::sub (L::splat (0.0f), b), e);                     // e^(-a^2)
+            const V fit = L::sub (L::splat (1.0f), L::mul (poly, e));
+
+            const V y = L::select (L::lessThan (a, L::splat (erfSeriesEnd)), series, fit);
+            return L::keepNaN (x, L::withSignOf (y, x));
+        }
+    };
+
  #if OSTREL_FAST_MATH_SSE2
+    /** Four lanes in SSE2. */
+    struct FourLanes
+    {
+        using V = __m128;
+        using Mask = __m128;
+        using Int = __m128i;
+
+        static OSTREL_LANE_INLINE V splat (float v) noexcept                { return _mm_set1_ps (v); }
+        static OSTREL_LANE_INLINE V add (V a, V b) noexcept                 { return _mm_add_ps (a, b); }
+        static OSTREL_LANE_INLINE V sub (V a, V b) noexcept                 { return _mm_sub_ps (a, b); }
+        static OSTREL_LANE_INLINE V mul (V a, V b) noexcept                 { return _mm_mul_ps (a, b); }
+        static OSTREL_LANE_INLINE V div (V a, V b) noexcept                 { return _mm_div_ps (a, b); }
+        static OSTREL_LANE_INLINE V min (V a, V b) noexcept                 { return _mm_min_ps (a, b); }
+        static OSTREL_LANE_INLINE Int roundToInt (V a) noexcept             { return _mm_cvtps_epi32 (a); }
+        static OSTREL_LANE_INLINE V toFloat (Int k) noexcept                { return _mm_cvtepi32_ps (k); }
+        static OSTREL_LANE_INLINE V powerOfTwo (Int k) noexcept             { return _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (k, _mm_set1_epi32 (127)), 23)); }
+        static OSTREL_LANE_INLINE V signBit() noexcept                      { return _mm_castsi128_ps (_mm_set1_epi32 ((int) 0x80000000u)); }
+        static OSTREL_LANE_INLINE V absOf (V x) noexcept                    { return _mm_andnot_ps (signBit(), x); }
+        static OSTREL_LANE_INLINE V withSignOf (V magnitude, V x) noexcept  { return _mm_or_ps (magnitude, _mm_and_ps (x, signBit())); }
+        static OSTREL_LANE_INLINE Mask lessThan (V a, V b) noexcept         { return _mm_cmplt_ps (a, b); }
+        static OSTREL_LANE_INLINE V select (Mask m, V a, V b) noexcept      { return _mm_or_ps (_mm_and_ps (m, a), _mm_andnot_ps (m, b)); }
+
+        /** A NaN lane of x stays NaN: min and max would turn it into the limit. */
+        static OSTREL_LANE_INLINE V keepNaN (V x, V result) noexcept        { return select (_mm_cmpunord_ps (x, x), x, result); }
+    };
+
     using Vec = __m128;
 
-    inline Vec splat (float v) noexcept  { return _mm_set1_ps (v); }
-
-    /** e^u - 1 for u <= 0 (down to -2 tanhLimit), returned with e^u itself. */
-    inline Vec expMinusOne (Vec u, Vec& expOut) noexcept
-    {
-        const __m128i k = _mm_cvtps_epi32 (_mm_mul_ps (u, splat (log2e)));
-        const Vec kf = _mm_cvtepi32_ps (k);
-        const Vec r = _mm_sub_ps (_mm_sub_ps (u, _mm_mul_ps (kf, splat (ln2High))), _mm_mul_ps (kf, splat (ln2Low)));
-
-        Vec q = _mm_add_ps (splat (e6), _mm_mul_ps (r, splat (e7)));
-        q = _mm_add_ps (splat (e5), _mm_mul_ps (r, q));
-        q = _mm_add_ps (splat (e4), _mm_mul_ps (r, q));
-        q = _mm_add_ps (splat (e3), _mm_mul_ps (r, q));
-        q = _mm_add_ps (splat (e2), _mm_mul_ps (r, q));
-        const Vec pr = _mm_add_ps (r, _mm_mul_ps (_mm_mul_ps (r, r), q));     // e^r - 1
-
-        const Vec scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (k, _mm_set1_epi32 (127)), 23));  // 2^k
-        const Vec em = _mm_add_ps (_mm_mul_ps (scale, pr), _mm_sub_ps (scale, splat (1.0f)));
-        expOut = _mm_add_ps (em, splat (1.0f));
-        return em;
-    }
-
-    inline Vec signOf (Vec x) noexcept   { return _mm_and_ps (x, _mm_castsi128_ps (_mm_set1_epi32 ((int) 0x80000000u))); }
-    inline Vec absOf (Vec x) noexcept    { return _mm_andnot_ps (_mm_castsi128_ps (_mm_set1_epi32 ((int) 0x80000000u)), x); }
-
-    /** A NaN lane of x stays NaN: min and max would turn it into the limit. */
-    inline Vec keepNaN (Vec x, Vec result) noexcept
-    {
-        const Vec isNaN = _mm_cmpunord_ps (x, x);
-        return _mm_or_ps (_mm_andnot_ps (isNaN, result), _mm_and_ps (isNaN, x));
-    }
-
-    inline Vec tanh (Vec x) noexcept
-    {
-        const Vec a = _mm_min_ps (absOf (x), splat (tanhLimit));
-        Vec e;
-        const Vec em = expMinusOne (_mm_mul_ps (a, splat (-2.0f)), e);         // e^(-2a) - 1
-        const Vec t = _mm_div_ps (_mm_sub_ps (_mm_setzero_ps(), em), _mm_add_ps (splat (2.0f), em));
-        return keepNaN (x, _mm_or_ps (t, signOf (x)));
-    }
-
-    inline Vec erf (Vec x) noexcept
-    {
-        const Vec a = _mm_min_ps (absOf (x), splat (erfLimit));
-        const Vec b = _mm_mul_ps (a, a);
-
-        Vec series = _mm_add_ps (splat (s5), _mm_mul_ps (b, splat (s6)));
-        series = _mm_add_ps (splat (s4), _mm_mul_ps (b, series));
-        series = _mm_add_ps (splat (s3), _mm_mul_ps (b, series));
-        series = _mm_add_ps (splat (s2), _mm_mul_ps (b, series));
-        series = _mm_add_ps (splat (s1), _mm_mul_ps (b, series));
-        series = _mm_mul_ps (a, _mm_add_ps (splat (s0), _mm_mul_ps (b, series)));
-
-        const Vec t = _mm_div_ps (splat (1.0f), _mm_add_ps (splat (1.0f), _mm_mul_ps (splat (p), a)));
-        Vec poly = _mm_add_ps (splat (a4), _mm_mul_ps (t, splat (a5)));
-        poly = _mm_add_ps (splat (a3), _mm_mul_ps (t, poly));
-        poly = _mm_add_ps (splat (a2), _mm_mul_ps (t, poly));
-        poly = _mm_add_ps (splat (a1), _mm_mul_ps (t, poly));
-        poly = _mm_mul_ps (t, poly);
-        Vec e;
-        expMinusOne (_mm_sub_ps (_mm_setzero_ps(), b), e);                     // e^(-a^2)
-        const Vec fit = _mm_sub_ps (splat (1.0f), _mm_mul_ps (poly, e));
-
-        const Vec useSeries = _mm_cmplt_ps (a, splat (erfSeriesEnd));
-        const Vec y = _mm_or_ps (_mm_and_ps (useSeries, series), _mm_andnot_ps (useSeries, fit));
-        return keepNaN (x, _mm_or_ps (y, signOf (x)));
-    }
-
+    inline Vec tanh (Vec x) noexcept      { return Kernels<FourLanes>::tanh (x); }
+    inline Vec erf (Vec x) noexcept       { return Kernels<FourLanes>::erf (x); }
     inline float tanh (float x) noexcept  { return _mm_cvtss_f32 (tanh (_mm_set_ss (x))); }
     inline float erf (float x) noexcept   { return _mm_cvtss_f32 (erf (_mm_set_ss (x))); }
  #else
-    inline float expMinusOne (float u, float& expOut) noexcept
+    /** One lane, for processors without SSE2. */
+    struct OneLane
     {
-        const float kf = std::nearbyint (u * log2e);
-        const int k = (int) kf;
-        const float r = (u - kf * ln2High) - kf * ln2Low;
-        float q = e6 + r * e7;
-        q = e5 + r * q;
-        q = e4 + r * q;
-        q = e3 + r * q;
-        q = e2 + r * q;
-        const float pr = r + (r * r) * q;
-        const std::uint32_t bits = (std::uint32_t) (k + 127) << 23;
-        float scale;
-        std::memcpy (&scale, &bits, sizeof (scale));
-        const float em = scale * pr + (scale - 1.0f);
-        expOut = em + 1.0f;
-        return em;
-    }
+        using V = float;
+        using Mask = bool;
+        using Int = int;
 
-    inline float tanh (float x) noexcept
-    {
-        if (std::isnan (x))
-            return x;
+        static OSTREL_LANE_INLINE V splat (float v) noexcept                { return v; }
+        static OSTREL_LANE_INLINE V add (V a, V b) noexcept                 { return a + b; }
+        static OSTREL_LANE_INLINE V sub (V a, V b) noexcept                 { return a - b; }
+        static OSTREL_LANE_INLINE V mul (V a, V b) noexcept                 { return a * b; }
+        static OSTREL_LANE_INLINE V div (V a, V b) noexcept                 { return a / b; }
+        static OSTREL_LANE_INLINE V min (V a, V b) noexcept                 { return a < b ? a : b; }
+        static OSTREL_LANE_INLINE Int roundToInt (V a) noexcept             { return (int) std::nearbyint (a); }
+        static OSTREL_LANE_INLINE V toFloat (Int k) noexcept                { return (float) k; }
+        static OSTREL_LANE_INLINE V absOf (V x) noexcept                    { return std::fabs (x); }
+        static OSTREL_LANE_INLINE V withSignOf (V magnitude, V x) noexcept  { return std::copysign (magnitude, x); }
+        static OSTREL_LANE_INLINE Mask lessThan (V a, V b) noexcept         { return a < b; }
+        static OSTREL_LANE_INLINE V select (Mask m, V a, V b) noexcept      { return m ? a : b; }
+        static OSTREL_LANE_INLINE V keepNaN (V x, V result) noexcept        { return std::isnan (x) ? x : result; }
 
-        const float a = std::fmin (std::fabs (x), tanhLimit);
-        float e;
-        const float em = expMinusOne (a * -2.0f, e);
-        return std::copysign ((0.0f - em) / (2.0f + em), x);
-    }
-
-    inline float erf (float x) noexcept
-    {
-        if (std::isnan (x))
-            return x;
-
-        const float a = std::fmin (std::fabs (x), erfLimit);
-        const float b = a * a;
-        float y;
-
-        if (a < erfSeriesEnd)
+        static OSTREL_LANE_INLINE V powerOfTwo (Int k) noexcept
         {
-            float series = s5 + b * s6;
-            series = s4 + b * series;
-            series = s3 + b * series;
-            series = s2 + b * series;
-            series = s1 + b * series;
-            y = a * (s0 + b * series);
+            const std::uint32_t bits = (std::uint32_t) (k + 127) << 23;
+            float scale;
+            std::memcpy (&scale, &bits, sizeof (scale));
+            return scale;
         }
-        else
-        {
-            const float t = 1.0f / (1.0f + p * a);
-            float poly = a4 + t * a5;
-            poly = a3 + t * poly;
-            poly = a2 + t * poly;
-            poly = a1 + t * poly;
-            poly = t * poly;
-            float e;
-            expMinusOne (0.0f - b, e);
-            y = 1.0f - poly * e;
-        }
+    };
 
-        return std::copysign (y, x);
-    }
+    inline float tanh (float x) noexcept  { return Kernels<OneLane>::tanh (x); }
+    inline float erf (float x) noexcept   { return Kernels<OneLane>::erf (x); }
  #endif
 
     /** x[i] = tanh (x[i]) for n samples: four lanes at a time, or eight where the

@@ -1,8 +1,46 @@
 #include "StateVariableFilter.h"
 #include "FastMath.h"
 
+#if defined (__SSE2__) || defined (_M_X64)
+ #include <emmintrin.h>
+#endif
+
 namespace ostrel
 {
+
+namespace
+{
+    /** A stereo pair of doubles, left and right, in one register where the processor has one. */
+    struct Pair
+    {
+       #if defined (__SSE2__) || defined (_M_X64)
+        __m128d v;
+
+        static forcedinline Pair load (float l, float r) noexcept           { return { _mm_set_pd ((double) r, (double) l) }; }
+        static forcedinline Pair broadcast (double x) noexcept              { return { _mm_set1_pd (x) }; }
+        static forcedinline Pair multiplyAdd (Pair a, Pair b, Pair c) noexcept { return { _mm_add_pd (_mm_mul_pd (a.v, b.v), c.v) }; }
+        forcedinline Pair operator* (Pair other) const noexcept             { return { _mm_mul_pd (v, other.v) }; }
+        forcedinline double left() const noexcept                           { return _mm_cvtsd_f64 (v); }
+        forcedinline double right() const noexcept                          { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
+        Pair() noexcept : v (_mm_setzero_pd()) {}
+        Pair (__m128d x) noexcept : v (x) {}
+        Pair (double l, double r) noexcept : v (_mm_set_pd (r, l)) {}
+       #else
+        double l = 0.0, r = 0.0;
+
+        static forcedinline Pair load (float a, float b) noexcept           { return { (double) a, (double) b }; }
+        static forcedinline Pair broadcast (double x) noexcept              { return { x, x }; }
+        static forcedinline Pair multiplyAdd (Pair a, Pair b, Pair c) noexcept { return { a.l * b.l + c.l, a.r * b.r + c.r }; }
+        forcedinline Pair operator* (Pair other) const noexcept             { return { l * other.l, r * other.r }; }
+        forcedinline double left() const noexcept                           { return l; }
+        forcedinline double right() const noexcept                          { return r; }
+        Pair() noexcept = default;
+        Pair (double a, double b) noexcept : l (a), r (b) {}
+       #endif
+
+        forcedinline void store (float& a, float& b) const noexcept         { a = (float) left(); b = (float) right(); }
+    };
+}
 
 void StateVariableFilter::setSampleRate (double newSampleRate) noexcept
 {
@@ -107,54 +145,82 @@ void StateVariableFilter::processBlock (float* left, float* right, int numSample
     }
 }
 
-/** A standing filter's step on local copies of its coefficients and states: the
-    compiler cannot keep members in registers while a loop stores through float
-    pointers. The arithmetic is processSample()'s. */
+/** A standing filter's step, written as the linear map it is: each output and both
+    next states are weighted sums of the input and the two states, with the weights
+    taken once from the coefficients, in double precision. The topology's own order
+    of operations makes every step a chain of seven dependent multiplies and adds;
+    the map's chain is one multiply-add per state, so the loops run at the
+    arithmetic's rate instead of its latency. Double precision keeps the weights
+    of a low cutoff (1 - 2g^2 h for a 22 Hz high-pass) exact enough that the
+    response is the one of the float steps. Both channels share one register. */
 struct StateVariableFilter::Standing
 {
     explicit Standing (const StateVariableFilter& f) noexcept
-        : d (f.damping), h (f.normaliser), c (f.g), twoR (2.0f * f.R), bellGain (f.k), mode (f.mode),
-          z1 { f.s1[0], f.s1[1] }, z2 { f.s2[0], f.s2[1] }
     {
+        const double c = (double) f.g, h = (double) f.normaliser, d = (double) f.damping;
+        const double twoR = 2.0 * (double) f.R, bellGain = (double) f.k;
+
+        // hp, bp and lp as weights of (x, s1, s2), from hp = h (x - d s1 - s2),
+        // bp = s1 + g hp, lp = s2 + g bp.
+        const Weights hp { h, -h * d, -h };
+        const Weights bp { c * hp.x, 1.0 + c * hp.s, c * hp.t };
+        const Weights lp { c * bp.x, c * bp.s, 1.0 + c * bp.t };
+        const Weights x { 1.0, 0.0, 0.0 };
+
+        // s1' = bp + g hp = 2 bp - s1, s2' = lp + g bp = 2 lp - s2.
+        next1 = { 2.0 * bp.x, 2.0 * bp.s - 1.0, 2.0 * bp.t };
+        next2 = { 2.0 * lp.x, 2.0 * lp.s, 2.0 * lp.t - 1.0 };
+
+        switch (f.mode)
+        {
+            case lowPass:             out = lp; break;
+            case bandPass:            out = bp; break;
+            case highPass:            out = hp; break;
+            case normalisedBandPass:  out = bp.scaled (twoR); break;
+            case bell:                out = x.plus (bp.scaled (bellGain * twoR)); break;
+            case notch:               out = x.plus (bp.scaled (-twoR)); break;
+            case allPass:             out = x.plus (bp.scaled (-2.0 * twoR)); break;
+            case peak:                out = lp.plus (hp.scaled (-1.0)); break;
+            default:                  out = { 0.0, 0.0, 0.0 }; break;
+        }
+
+        z1 = Pair ((double) f.s1[0], (double) f.s1[1]);
+        z2 = Pair ((double) f.s2[0], (double) f.s2[1]);
     }
 
     void storeInto (StateVariableFilter& f) const noexcept
     {
-        f.s1[0] = z1[0];
-        f.s1[1] = z1[1];
-        f.s2[0] = z2[0];
-        f.s2[1] = z2[1];
+        f.s1[0] = (float) z1.left();
+        f.s1[1] = (float) z1.right();
+        f.s2[0] = (float) z2.left();
+        f.s2[1] = (float) z2.right();
     }
 
-    float step (float x, int channel) noexcept
+    forcedinline Pair step (Pair in) noexcept
     {
-        float& s = z1[channel];
-        float& t = z2[channel];
-        const float hp = (x - d * s - t) * h;
-        const float a = c * hp;
-        const float bp = a + s;
-        s = bp + a;
-        const float b = c * bp;
-        const float lp = b + t;
-        t = lp + b;
-
-        switch (mode)
-        {
-            case lowPass:             return lp;
-            case bandPass:            return bp;
-            case highPass:            return hp;
-            case normalisedBandPass:  return twoR * bp;
-            case bell:                return x + bellGain * twoR * bp;
-            case notch:               return x - twoR * bp;
-            case allPass:             return x - 2.0f * twoR * bp;
-            case peak:                return lp - hp;
-            default:                  return 0.0f;
-        }
+        const Pair y = out.apply (in, z1, z2);
+        const Pair s = next1.apply (in, z1, z2);
+        z2 = next2.apply (in, z1, z2);
+        z1 = s;
+        return y;
     }
 
-    const float d, h, c, twoR, bellGain;
-    const int mode;
-    float z1[2], z2[2];
+    struct Weights
+    {
+        double x, s, t;
+
+        Weights scaled (double factor) const noexcept         { return { x * factor, s * factor, t * factor }; }
+        Weights plus (const Weights& other) const noexcept    { return { x + other.x, s + other.s, t + other.t }; }
+
+        forcedinline Pair apply (Pair in, Pair first, Pair second) const noexcept
+        {
+            return Pair::multiplyAdd (Pair::broadcast (s), first,
+                                      Pair::multiplyAdd (Pair::broadcast (t), second, in * Pair::broadcast (x)));
+        }
+    };
+
+    Weights out {}, next1 {}, next2 {};
+    Pair z1, z2;
 };
 
 OSTREL_FUSED_CLONES void StateVariableFilter::processStanding (float* left, float* right, int numSamples) noexcept
@@ -162,10 +228,7 @@ OSTREL_FUSED_CLONES void StateVariableFilter::processStanding (float* left, floa
     Standing f (*this);
 
     for (int i = 0; i < numSamples; ++i)
-    {
-        left[i] = f.step (left[i], 0);
-        right[i] = f.step (right[i], 1);
-    }
+        f.step (Pair::load (left[i], right[i])).store (left[i], right[i]);
 
     f.storeInto (*this);
 }
@@ -187,12 +250,7 @@ OSTREL_FUSED_CLONES void StateVariableFilter::processInSeries (StateVariableFilt
     Standing a (first), b (second);
 
     for (; i < numSamples; ++i)
-    {
-        const float l = a.step (left[i], 0);
-        const float r = a.step (right[i], 1);
-        left[i] = b.step (l, 0);
-        right[i] = b.step (r, 1);
-    }
+        b.step (a.step (Pair::load (left[i], right[i]))).store (left[i], right[i]);
 
     a.storeInto (first);
     b.storeInto (second);

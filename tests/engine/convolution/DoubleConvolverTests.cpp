@@ -279,3 +279,31 @@ TEST (DoubleConvolver, TheHeadFollowsTheCallsTheHostMakesWithoutChangingTheOutpu
         EXPECT_LE (convolver.getActiveHeadBlockSize(), pattern.mostAtTheEnd);
     }
 }
+
+TEST (DoubleConvolver, InputAfterALongSilenceStillGivesTheExactConvolution)
+{
+    // Gaps shorter and longer than the stages take to fall silent; the long ones let
+    // the convolver leave its stages alone and take up the stream where it left it.
+    const auto h = decayingResponse (2141, 5);
+    constexpr int head = 64, tail = 512;
+
+    for (const Kind kind : { Kind::inlineTail, Kind::threadedTail })
+    {
+        for (const int gap : { 700, 2141 + 4 * tail - 1, 3 * (2141 + 4 * tail) + 37 })
+        {
+            const auto burst = noise (3000, 6);
+            std::vector<float> x (burst);
+            x.resize (burst.size() + (std::size_t) gap, 0.0f);
+            x.insert (x.end(), burst.begin(), burst.end());
+            x.resize (x.size() + (std::size_t) gap, 0.0f);
+            x.insert (x.end(), burst.begin(), burst.begin() + 1000);
+
+            auto convolver = make (kind);
+            ASSERT_TRUE (convolver->init (head, tail, h.data(), (int) h.size()));
+
+            std::vector<float> y;
+            withinLimit ([&] { y = runCalls (*convolver, x, Calls::random, head); });
+            EXPECT_LT (relativeError (y, directConvolution (x, h)), 1.0e-5) << describe (kind) << ", gap " << gap;
+        }
+    }
+}

@@ -14,6 +14,20 @@ namespace
 {
     constexpr int designWidth = 1000, designHeight = 330;
     constexpr int pollMs = 55;
+
+    // A sanitizer build runs the editor several times slower; "within a poll" then
+    // allows for that.
+   #if defined (__SANITIZE_ADDRESS__)
+    constexpr int slowdown = 4;
+   #elif defined (__has_feature)
+    #if __has_feature (address_sanitizer)
+     constexpr int slowdown = 4;
+    #else
+     constexpr int slowdown = 1;
+    #endif
+   #else
+    constexpr int slowdown = 1;
+   #endif
     constexpr int coilModeChoices = 10;
 
     // Where the faceplate draws the routing diagram's A box in the parallel layout
@@ -27,6 +41,25 @@ namespace
     void pump (int milliseconds)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Runs the message loop until the condition holds or the time is up. What a window
+        shows arrives after its first paints, which a sanitizer build makes several
+        times slower; a fixed wait would fail there while the window is only late. */
+    template <typename Condition>
+    bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 5000)
+    {
+        constexpr int stepMilliseconds = 20;
+
+        for (int waited = 0; ! condition(); waited += stepMilliseconds)
+        {
+            if (waited >= timeoutMilliseconds)
+                return false;
+
+            pump (stepMilliseconds);
+        }
+
+        return true;
     }
 
     juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
@@ -142,7 +175,7 @@ TEST_P (EditorInHost, OpensAtItsSizeAndFollowsTheHostThroughEveryScale)
     EXPECT_EQ (frame.editor->getWidth(), designWidth);
     EXPECT_EQ (frame.editor->getHeight(), designHeight);
     EXPECT_TRUE (showsWindowOfSize (frame, designWidth, designHeight));
-    EXPECT_EQ (pixel (frame, parallelBoxAX, parallelBoxAY), diagramBoxBody);
+    EXPECT_TRUE (pumpUntil ([&] { return pixel (frame, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }));
 
     for (const double scale : { 0.5, 2.0, 1.0 })
     {
@@ -156,7 +189,7 @@ TEST_P (EditorInHost, OpensAtItsSizeAndFollowsTheHostThroughEveryScale)
         EXPECT_TRUE (showsWindowOfSize (frame, w, h));
 
         // The faceplate is drawn at the new scale: the diagram's A box moved with it.
-        EXPECT_EQ (pixel (frame, (int) (scale * parallelBoxAX), (int) (scale * parallelBoxAY)), diagramBoxBody);
+        EXPECT_TRUE (pumpUntil ([&] { return pixel (frame, (int) (scale * parallelBoxAX), (int) (scale * parallelBoxAY)) == diagramBoxBody; }));
     }
 }
 
@@ -194,8 +227,7 @@ TEST_P (EditorInHost, AHostChangeReachesTheFaceplateWithinAPoll)
     EXPECT_NE (pixel (frame, parallelBoxAX, parallelBoxAY), diagramBoxBody);
 
     setCoilMode (*plugin, 1);
-    pump (2 * pollMs);
-    EXPECT_EQ (pixel (frame, parallelBoxAX, parallelBoxAY), diagramBoxBody);
+    EXPECT_TRUE (pumpUntil ([&] { return pixel (frame, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }, 2 * pollMs * slowdown));
 }
 
 TEST_P (EditorInHost, TwoInstancesSideBySideShowTheirOwnStates)
@@ -213,8 +245,8 @@ TEST_P (EditorInHost, TwoInstancesSideBySideShowTheirOwnStates)
 
         EXPECT_TRUE (showsWindowOfSize (left, designWidth, designHeight));
         EXPECT_TRUE (showsWindowOfSize (right, designWidth, designHeight));
+        EXPECT_TRUE (pumpUntil ([&] { return pixel (right, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }));
         EXPECT_NE (pixel (left, parallelBoxAX, parallelBoxAY), diagramBoxBody);
-        EXPECT_EQ (pixel (right, parallelBoxAX, parallelBoxAY), diagramBoxBody);
     }
 
     second.reset();

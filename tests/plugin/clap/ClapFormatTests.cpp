@@ -641,8 +641,14 @@ TEST_F (ClapPlugin, AppliesParameterEventsAtTheirSamplesAsTheVst3BuildDoesAtBloc
     const auto fromClap = renderClap (host, rate, 1024, signal, changes, {});
     const auto fromVst3 = renderVst3 (rate, 1024, signal, changes, {});
 
+    // Each instance seeds its echo lines' slow saturation drift from the clock, and
+    // the further apart two instances are made (a sanitizer build under load makes
+    // them seconds apart), the further apart their drifts are: through the feedback
+    // that reaches about a tenth of a quiet echo. A change applied at the wrong
+    // sample moves a gain ramp by up to a block, far beyond that.
+    constexpr float driftTolerance = 3.0e-3f;
     std::string where;
-    EXPECT_EQ (firstDifference (fromClap, fromVst3, where), -1) << where;
+    EXPECT_EQ (firstDifference (fromClap, fromVst3, where, driftTolerance), -1) << where;
 
     // The comparison means something only if a change moved the output from its own
     // sample on, and not before. With the mix fully wet the output is silent until

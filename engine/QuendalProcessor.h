@@ -216,7 +216,8 @@ private:
     OutputMeter outputMeter;
     int preparedOnce = -1;
 
-    // The tempo of the last block, for a synced line's tail off the audio thread.
+    // The tempo of the last block, for a synced line's tail off the audio thread;
+    // before the first block, the tempo hostTempo() falls back on without a host's.
     std::atomic<double> lastTempo { 120.0 };
 
     // Declared last so that it goes first: its fetch thread stops before the engine is torn down.

@@ -2,9 +2,12 @@
 
 // A stand-in for the system services: it records every call instead of opening a
 // browser, a file browser or a dialog, and keeps the pending callbacks so that a test
-// can answer a question or pick a file.
+// can answer a question or pick a file. A save dialog is open for as long as its
+// caller keeps the handle, as with the real services.
 
 #include "ui/platform/PlatformServices.h"
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace testing_support
@@ -29,13 +32,15 @@ struct RecordingPlatformServices : ostrel::PlatformServices
         return urlOpens;
     }
 
-    void revealFolder (const juce::File& folder) override
+    bool revealFolder (const juce::File& folder) override
     {
         folders.push_back (folder);
+        return folderOpens;
     }
 
-    void chooseFileToSave (const juce::String& title, const juce::File& suggested, const juce::String& patterns,
-                           std::function<void (const juce::File&)> onChosen) override
+    std::unique_ptr<OpenDialog> chooseFileToSave (const juce::String& title, const juce::File& suggested,
+                                                  const juce::String& patterns,
+                                                  std::function<void (const juce::File&)> onChosen) override
     {
         Dialog d;
         d.kind = Dialog::Kind::saveFile;
@@ -43,7 +48,10 @@ struct RecordingPlatformServices : ostrel::PlatformServices
         d.suggested = suggested;
         d.patterns = patterns;
         dialogs.push_back (d);
-        pendingSave = std::move (onChosen);
+
+        const auto id = ++lastSaveId;
+        openSaves->push_back ({ id, std::move (onChosen) });
+        return std::make_unique<SaveHandle> (openSaves, id);
     }
 
     void showMessage (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
@@ -81,15 +89,25 @@ struct RecordingPlatformServices : ostrel::PlatformServices
         return true;
     }
 
-    /** Completes the newest save dialog with this file (a default File cancels). */
+    /** Completes the newest save dialog still open with this file (a default File
+        cancels); false when none is open. An answered dialog stays open, as JUCE's
+        chooser does, until its handle goes, but answers only once. */
     bool chooseFile (const juce::File& file)
     {
-        if (pendingSave == nullptr)
-            return false;
-        auto chosen = std::exchange (pendingSave, nullptr);
-        chosen (file);
-        return true;
+        for (auto it = openSaves->rbegin(); it != openSaves->rend(); ++it)
+        {
+            if (it->onChosen != nullptr)
+            {
+                auto chosen = std::exchange (it->onChosen, nullptr);
+                chosen (file);
+                return true;
+            }
+        }
+        return false;
     }
+
+    /** The save dialogs whose handles are still kept. */
+    size_t openSaveDialogs() const    { return openSaves->size(); }
 
     std::vector<Dialog> dialogsOfKind (Dialog::Kind kind) const
     {
@@ -104,8 +122,36 @@ struct RecordingPlatformServices : ostrel::PlatformServices
     std::vector<juce::File> folders;
     std::vector<Dialog> dialogs;
     bool urlOpens = true;
+    bool folderOpens = true;
     std::function<void (bool)> pendingQuestion;
-    std::function<void (const juce::File&)> pendingSave;
+
+private:
+    struct OpenSave
+    {
+        int id;
+        std::function<void (const juce::File&)> onChosen;
+    };
+    using OpenSaves = std::vector<OpenSave>;
+
+    /** Closes its dialog when it goes; harmless once the fake has gone. */
+    struct SaveHandle final : OpenDialog
+    {
+        SaveHandle (const std::shared_ptr<OpenSaves>& saves, int idIn) : open (saves), id (idIn) {}
+
+        ~SaveHandle() override
+        {
+            if (auto saves = open.lock())
+                saves->erase (std::remove_if (saves->begin(), saves->end(),
+                                              [this] (const OpenSave& s) { return s.id == id; }),
+                              saves->end());
+        }
+
+        std::weak_ptr<OpenSaves> open;
+        int id;
+    };
+
+    std::shared_ptr<OpenSaves> openSaves = std::make_shared<OpenSaves>();
+    int lastSaveId = 0;
 };
 
 /** Puts a recording fake in for its lifetime, and JUCE's services back afterwards. */

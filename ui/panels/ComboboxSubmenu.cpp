@@ -211,7 +211,13 @@ void ComboboxSubmenu::menuItemChosen (int id)
 {
     if (id == openFolderItemId)
     {
-        PlatformServices::get().revealFolder (getRootFolder());
+        const auto folder = getRootFolder();
+
+        if (! PlatformServices::get().revealFolder (folder))
+            PlatformServices::get().showMessage (juce::MessageBoxIconType::WarningIcon, noFileBrowserTitle,
+                                                 "No file browser could be started. The presets are in\n"
+                                                     + folder.getFullPathName(),
+                                                 this);
         return;
     }
 

@@ -40,6 +40,7 @@ public:
     static constexpr const char* presetPattern = "*.kvp";
     static constexpr const char* initPresetName = "Init";
     static constexpr const char* openFolderText = "Open presets folder";
+    static constexpr const char* noFileBrowserTitle = "Presets Folder";
 
     ComboboxSubmenu();
     ~ComboboxSubmenu() override;

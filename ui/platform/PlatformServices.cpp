@@ -1,10 +1,49 @@
 #include "PlatformServices.h"
+#include "DetachedProcess.h"
 
 namespace ostrel
 {
 
 namespace
 {
+   #if JUCE_LINUX
+    /** JUCE's own list of the programs that open an address or a folder on Linux, in
+        its order; JUCE's launch itself is not used (see DetachedProcess.h). */
+    bool startOpener (const juce::String& target)
+    {
+        return startDetached ({ "xdg-open", "/etc/alternatives/x-www-browser", "firefox", "mozilla",
+                                "google-chrome", "chromium-browser", "opera", "konqueror" },
+                              target);
+    }
+   #endif
+
+    /** A save dialog through JUCE's chooser, closed when this goes. */
+    class FileChooserDialog final : public PlatformServices::OpenDialog
+    {
+    public:
+        FileChooserDialog (const juce::String& title, const juce::File& suggested, const juce::String& patterns)
+            : chooser (title, suggested, patterns)
+        {
+        }
+
+        void launch (std::function<void (const juce::File&)> onChosen)
+        {
+            const auto flags = juce::FileBrowserComponent::saveMode
+                             | juce::FileBrowserComponent::canSelectFiles
+                             | juce::FileBrowserComponent::warnAboutOverwriting;
+
+            chooser.launchAsync (flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& fc)
+            {
+                if (onChosen != nullptr)
+                    onChosen (fc.getResult());
+            });
+        }
+
+    private:
+        // Its destructor closes the dialog (or ends the system's one) and drops the answer.
+        juce::FileChooser chooser;
+    };
+
     /** The services through JUCE. A box goes to the system's own dialog when the
         look-and-feel of the component it belongs to asks for native alert windows:
         JUCE itself only asks the process default, which is not ours. */
@@ -13,34 +52,34 @@ namespace
     public:
         bool openUrl (const juce::URL& url) override
         {
+           #if JUCE_LINUX
+            return startOpener (url.toString (true));
+           #else
             return url.launchInDefaultBrowser();
+           #endif
         }
 
-        void revealFolder (const juce::File& folder) override
+        bool revealFolder (const juce::File& folder) override
         {
             // A folder opens as itself; revealToUser would open its parent.
+           #if JUCE_LINUX
+            return startOpener ((folder.isDirectory() ? folder : folder.getParentDirectory()).getFullPathName());
+           #else
             if (folder.isDirectory())
-                folder.startAsProcess();
-            else
-                folder.revealToUser();
+                return folder.startAsProcess();
+
+            folder.revealToUser();
+            return true;
+           #endif
         }
 
-        void chooseFileToSave (const juce::String& title, const juce::File& suggested,
-                               const juce::String& patterns,
-                               std::function<void (const juce::File&)> onChosen) override
+        std::unique_ptr<OpenDialog> chooseFileToSave (const juce::String& title, const juce::File& suggested,
+                                                      const juce::String& patterns,
+                                                      std::function<void (const juce::File&)> onChosen) override
         {
-            // The chooser must outlive its dialog; a second request replaces the first.
-            chooser = std::make_unique<juce::FileChooser> (title, suggested, patterns);
-
-            const auto flags = juce::FileBrowserComponent::saveMode
-                             | juce::FileBrowserComponent::canSelectFiles
-                             | juce::FileBrowserComponent::warnAboutOverwriting;
-
-            chooser->launchAsync (flags, [onChosen = std::move (onChosen)] (const juce::FileChooser& fc)
-            {
-                if (onChosen != nullptr)
-                    onChosen (fc.getResult());
-            });
+            auto dialog = std::make_unique<FileChooserDialog> (title, suggested, patterns);
+            dialog->launch (std::move (onChosen));
+            return dialog;
         }
 
         void showMessage (juce::MessageBoxIconType icon, const juce::String& title,
@@ -89,8 +128,6 @@ namespace
             else
                 juce::AlertWindow::showAsync (options, callback);
         }
-
-        std::unique_ptr<juce::FileChooser> chooser;
     };
 
     PlatformServices* testServices = nullptr;

@@ -125,8 +125,12 @@ QuendalPluginWindow::~QuendalPluginWindow()
     for (auto& b : boxes)
         b->setLookAndFeel (nullptr);
 
-    // The save dialog belongs to the platform services; its answer finds the window gone.
     juce::PopupMenu::dismissAllActiveMenus();
+
+    // Closed here, not in the process-wide services: a dialog left up would accept a
+    // save that no window is left to write, and one still open when JUCE shuts down
+    // takes the process with it.
+    saveDialog.reset();
 }
 
 //==============================================================================

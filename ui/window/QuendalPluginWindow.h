@@ -15,6 +15,7 @@
 #include "../graphics/LabelBackground.h"
 #include "../graphics/PhaseInvertSymbol.h"
 #include "../graphics/RoundedBoxWithSeparator.h"
+#include "../platform/PlatformServices.h"
 
 class QuendalProcessor;
 class QuendalEditor;
@@ -262,6 +263,12 @@ public:
     juce::Colour offColour { 0xffacb4b8 };
     juce::Random random;
     ostrel::SettingsStore settings;
+
+    /** The open save dialog: it lives and closes with this window, so that no choice
+        made in it can arrive once there is no window to save through. A new one
+        replaces (and closes) the previous. */
+    std::unique_ptr<ostrel::PlatformServices::OpenDialog> saveDialog;
+
     QuendalProcessor* processor = nullptr;
     QuendalEditor* editor = nullptr;
 

@@ -302,12 +302,13 @@ void QuendalPluginWindow::onSavePreset()
     const auto suggested = QuendalPresetActions::suggestedSaveFile (settings.getPresetsFolder(),
                                                                     presetBox->getCurrentPresetPath());
 
-    ostrel::PlatformServices::get().chooseFileToSave (QuendalPresetActions::saveDialogTitle, suggested,
-                                                      QuendalPresetActions::presetPattern,
-                                                      [safe = Safe (this)] (const juce::File& chosen)
+    saveDialog.reset();
+    saveDialog = ostrel::PlatformServices::get().chooseFileToSave (QuendalPresetActions::saveDialogTitle, suggested,
+                                                                   QuendalPresetActions::presetPattern,
+                                                                   [this] (const juce::File& chosen)
     {
-        if (safe != nullptr)
-            safe->onPresetFileChosen (chosen);
+        // The dialog dies with the window, so its answer always finds it.
+        onPresetFileChosen (chosen);
     });
 }
 
@@ -327,8 +328,15 @@ void QuendalPluginWindow::onPresetFileChosen (const juce::File& chosen)
                                                      "\"" + file.getFileName() + "\" already exists. Replace it?", this,
                                                      [safe = Safe (this), file] (bool ok)
         {
-            if (safe != nullptr && ok)
+            if (! ok)
+                return;
+
+            if (safe != nullptr)
                 savePresetAs (*safe, file);
+            else
+                ostrel::PlatformServices::get().showMessage (juce::MessageBoxIconType::WarningIcon,
+                                                             QuendalPresetActions::saveErrorTitle,
+                                                             QuendalPresetActions::windowClosedBeforeSave, nullptr);
         });
         return;
     }

@@ -17,6 +17,10 @@ namespace QuendalPresetActions
     constexpr const char* saveDialogTitle = "Save Preset";
     constexpr const char* saveErrorTitle = "Preset Not Saved";
     constexpr const char* replaceTitle = "Replace Preset";
+
+    /** Why a replace confirmed after the plug-in window closed wrote nothing. */
+    constexpr const char* windowClosedBeforeSave = "The plug-in window was closed before the preset was saved. "
+                                                   "Open it again to save.";
     constexpr const char* deleteTitle = "Delete Preset";
     constexpr const char* deleteQuestionStart = "Are you sure you want to delete ";
 

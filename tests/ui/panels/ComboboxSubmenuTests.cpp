@@ -257,7 +257,19 @@ TEST_F (ComboboxSubmenuTest, TheMenuPicksAPresetAndOpensThePresetsFolder)
     ASSERT_TRUE (chooseMenuItem ("Open presets folder"));
     ASSERT_EQ (services->folders.size(), 1u);
     EXPECT_EQ (services->folders[0], presets());
+    EXPECT_TRUE (services->dialogs.empty());
     EXPECT_EQ (browser.getText(), "Init");
+    EXPECT_EQ (changeMessages(), 0);
+
+    // Without a file browser to start, the user is told where the presets are.
+    services->folderOpens = false;
+    click (browser, { 100.0f, 12.0f });
+    ASSERT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; }));
+    ASSERT_TRUE (chooseMenuItem ("Open presets folder"));
+    ASSERT_EQ (services->dialogs.size(), 1u);
+    EXPECT_EQ (services->dialogs[0].title, ostrel::ComboboxSubmenu::noFileBrowserTitle);
+    EXPECT_TRUE (services->dialogs[0].message.contains (presets().getFullPathName()));
+    EXPECT_EQ (services->dialogs[0].associated, &browser);
     EXPECT_EQ (changeMessages(), 0);
 
     click (browser, { 100.0f, 12.0f });

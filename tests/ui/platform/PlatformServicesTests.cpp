@@ -20,11 +20,11 @@ TEST (PlatformServices, TheFakeRecordsCallsAndAnswersPendingDialogs)
     auto& services = ostrel::PlatformServices::get();
 
     EXPECT_TRUE (services.openUrl (juce::URL ("https://example.org/a")));
-    services.revealFolder (juce::File ("/tmp/presets"));
+    EXPECT_TRUE (services.revealFolder (juce::File ("/tmp/presets")));
 
     juce::File chosen ("/not/yet");
-    services.chooseFileToSave ("Save preset", juce::File ("/tmp/presets/a.kvp"), "*.kvp",
-                               [&] (const juce::File& f) { chosen = f; });
+    const auto dialog = services.chooseFileToSave ("Save preset", juce::File ("/tmp/presets/a.kvp"), "*.kvp",
+                                                   [&] (const juce::File& f) { chosen = f; });
     int answers = 0;
     bool lastAnswer = false;
     services.askOkCancel (juce::MessageBoxIconType::QuestionIcon, "Delete", "Delete a?", nullptr,
@@ -47,4 +47,29 @@ TEST (PlatformServices, TheFakeRecordsCallsAndAnswersPendingDialogs)
     EXPECT_FALSE (fake->answerLastQuestion (false));
     EXPECT_EQ (answers, 1);
     EXPECT_TRUE (lastAnswer);
+}
+
+TEST (PlatformServices, ASaveDialogOfTheFakeAnswersOnlyWhileItsHandleIsKept)
+{
+    ScopedPlatformServices fake;
+    auto& services = ostrel::PlatformServices::get();
+    juce::StringArray answered;
+    const auto save = [&] (const juce::String& who)
+    {
+        return services.chooseFileToSave ("Save preset", {}, "*.kvp",
+                                          [&answered, who] (const juce::File&) { answered.add (who); });
+    };
+
+    auto first = save ("first");
+    auto second = save ("second");
+    EXPECT_EQ (fake->openSaveDialogs(), 2u);
+
+    second.reset();
+    EXPECT_EQ (fake->openSaveDialogs(), 1u);
+    EXPECT_TRUE (fake->chooseFile (juce::File ("/a.kvp")));
+    EXPECT_EQ (answered, juce::StringArray ({ "first" }));
+
+    first.reset();
+    EXPECT_FALSE (fake->chooseFile (juce::File ("/b.kvp")));
+    EXPECT_EQ (fake->openSaveDialogs(), 0u);
 }

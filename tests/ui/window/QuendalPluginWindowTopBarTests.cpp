@@ -116,6 +116,51 @@ TEST_F (TopBar, ATypedNameThatMeetsAnExistingPresetAsksBeforeReplacingIt)
     EXPECT_EQ (browser().getText(), "Pad");
 }
 
+TEST_F (TopBar, EachWindowOwnsItsSaveDialogWhichClosesWithIt)
+{
+    QuendalProcessor otherProcessor;
+    std::unique_ptr<juce::AudioProcessorEditor> otherEditor (otherProcessor.createEditor());
+    auto* other = testing_support::findPluginWindow (*otherEditor);
+    ASSERT_NE (other, nullptr);
+
+    openEditor();
+    window->onSavePreset();
+    window->onSavePreset();
+    EXPECT_EQ (services->openSaveDialogs(), 1u) << "a new dialog replaces the window's previous one";
+
+    other->onSavePreset();
+    EXPECT_EQ (services->openSaveDialogs(), 2u);
+
+    closeEditor();
+    EXPECT_EQ (services->openSaveDialogs(), 1u) << "the closed window's dialog went with it";
+
+    // The other instance's dialog still saves, through its own window.
+    ASSERT_TRUE (services->chooseFile (presets().getChildFile ("Other.kvp")));
+    EXPECT_TRUE (presets().getChildFile ("Other.kvp").existsAsFile());
+    EXPECT_EQ (otherProcessor.currentPreset, presets().getChildFile ("Other.kvp").getFullPathName());
+
+    otherEditor.reset();
+    EXPECT_EQ (services->openSaveDialogs(), 0u);
+}
+
+TEST_F (TopBar, AReplaceConfirmedAfterTheWindowClosedSaysThatNothingWasSaved)
+{
+    const auto existing = savePreset ("Pad.kvp", 0.1f, 0.1f);
+    const auto before = existing.loadFileAsString();
+    openEditor();
+
+    window->onSavePreset();
+    ASSERT_TRUE (services->chooseFile (presets().getChildFile ("Pad")));
+    closeEditor();
+    ASSERT_TRUE (services->answerLastQuestion (true));
+
+    EXPECT_EQ (existing.loadFileAsString(), before);
+    const auto messages = services->dialogsOfKind (Dialog::Kind::message);
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages[0].title, QuendalPresetActions::saveErrorTitle);
+    EXPECT_EQ (messages[0].message, QuendalPresetActions::windowClosedBeforeSave);
+}
+
 TEST_F (TopBar, DeleteRemovesThePresetItAskedAboutEvenWhenTheBrowserMovedOn)
 {
     const auto a = savePreset ("a.kvp", 0.1f, 0.1f);

@@ -13,11 +13,9 @@
 // every sample must be exactly zero or a normal number. The CPU cost of silence
 // against signal is measured in bench/SilenceBench, not timed here.
 //
-// Allocations: JUCE 7.0.5's VST3 wrapper copies the input bus's channel mapping
-// (a small vector) in every process call, before our processBlock runs; that one
-// allocation per block is the wrapper's, and this test allows exactly it, measured
-// on a plain block. Every other allocation in a block fails, and the VST2 build
-// must make none at all.
+// Allocations: no block may make one, in either format. (JUCE 7.0.5's VST3 wrapper
+// copied the input bus's channel mapping, a small vector, in every process call;
+// the build compiles it with that copy mended, see plugin/CMakeLists.txt.)
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -69,14 +67,14 @@ namespace
     }
 
     /** Processes checked blocks: finite output (and, when asked, nothing subnormal),
-        and no allocation beyond what the format's wrapper makes in every block. */
+        and no allocation. */
     class BlockChecker
     {
     public:
         BlockChecker (juce::AudioPluginInstance& pluginToRun, const juce::String& formatName)
             : plugin (pluginToRun), format (formatName) {}
 
-        /** Measures the wrapper's own allocations on a plain block of the prepared size. */
+        /** Checks that a plain block of the prepared size, past the first, allocates nothing. */
         void measureWrapper (int blockSize)
         {
             juce::AudioBuffer<float> buffer (2, blockSize);
@@ -86,7 +84,7 @@ namespace
             const testsupport::ScopedAllocationCounter counter;
             plugin.processBlock (buffer, midi);
             wrapperAllocations = counter.count();
-            EXPECT_LE (wrapperAllocations, format == "VST3" ? 1 : 0) << format << " wrapper";
+            EXPECT_EQ (wrapperAllocations, 0) << format << " wrapper";
         }
 
         /** Empty when the block was fine, else what was wrong with it. */

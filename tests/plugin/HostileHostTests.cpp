@@ -411,8 +411,8 @@ TEST_F (Vst2NullPointers, EveryOpcodeThatReadsOrWritesThroughItsPointerAnswersZe
 
 TEST_F (Vst2PinProperties, FillOnlyTheHostsEightyBytesWithAShortLabelThatFitsAndTheLongLabelAsBefore)
 {
-    // fst's pin properties end with the short label; this host's copy of the header
-    // has the original's reserved bytes after it, so a guard there shows a write past it.
+    // fst's pin properties end with the short label, where the original layout has
+    // reserved bytes: a guard after them shows a write past a host's struct.
     constexpr size_t hostSize = offsetof (VstPinProperties, shortLabel) + sizeof (VstPinProperties::shortLabel);
     static_assert (hostSize == 80);
     constexpr unsigned char guard = 0xa5;

@@ -47,7 +47,8 @@ namespace
     /** The models the applied states switch to, in turn, from the first one. */
     constexpr int switchedModels[] = { 1, 2, 0 };
 
-    /** The zeros a switch leaves at least: its clearing block, or this many of a shorter block's. */
+    /** The zeros in a row that show a switch: its clearing block alone has as many, or,
+        in blocks shorter than that, the blocks its load takes. */
     constexpr int silenceOfASwitch = 32;
 
     float automatedValue (const Parameter& p, int block)
@@ -299,7 +300,6 @@ namespace
     class SwitchWatcher
     {
     public:
-        explicit SwitchWatcher (int blockSize) : silenceNeeded (juce::jmin (blockSize, silenceOfASwitch)) {}
 
         void expectSwitch() noexcept  { ++asked; }
         int switchesSeen() const noexcept  { return seen.load(); }
@@ -315,7 +315,7 @@ namespace
                 const bool silent = buffer.getSample (0, i) == 0.0f && buffer.getSample (1, i) == 0.0f;
                 zeros = silent ? zeros + 1 : 0;
 
-                if (zeros >= silenceNeeded)
+                if (zeros >= silenceOfASwitch)
                     faded = true;
                 else if (faded && ! silent)
                 {
@@ -327,7 +327,6 @@ namespace
         }
 
     private:
-        const int silenceNeeded;
         std::atomic<int> asked { 0 }, seen { 0 };
         int zeros = 0;
         bool faded = false;
@@ -345,7 +344,7 @@ TEST_P (AudioThreadAllocations, NoBlockAllocatesWhileParametersMoveAndStatesSwit
     auto runner = makeRunner (c.format);
     ASSERT_TRUE (runner->prepare (c.rate, c.block)) << c.format;
 
-    SwitchWatcher watcher (c.block);
+    SwitchWatcher watcher;
     std::atomic<bool> stop { false }, paused { false }, preparedAgain { false };
     long firstBlockAllocations = -1, firstBlockAfterPreparingAgain = -1;
     int blocksRun = 0;

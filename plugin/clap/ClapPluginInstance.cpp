@@ -1,7 +1,7 @@
 #include "ClapPluginInstance.h"
 #include "core/files/OutsideXml.h"
-#include "core/parameters/LinkedParameterTexts.h"
 #include "core/files/Utf8.h"
+#include "core/parameters/LinkedParameterTexts.h"
 
 namespace
 {
@@ -495,7 +495,6 @@ void ClapPluginInstance::runMainThreadWork()
     if ((work & stateDirty) != 0)
         if (auto* state = hostExtensions.state; state != nullptr && state->markDirty != nullptr)
             state->markDirty (&host);
-
 }
 
 //==============================================================================
@@ -637,7 +636,6 @@ void ClapPluginInstance::applyParameterValue (const clap::EventParamValue& event
     // for one only where other parameters now read differently.
     if (parameter->getValue() != before && changesOtherTexts (parameter->getParameterIndex()))
         requestMainThreadWork (rescanTexts);
-
 }
 
 //==============================================================================

@@ -394,7 +394,7 @@ TEST_F (ClapLayer, OnlyTheSyncSwitchesAskForATextRescanWhetherTheHostOrTheEditor
     for (const auto& c : cases)
     {
         SCOPED_TRACE (QuendalParameters::table[(size_t) c.index].name);
-        const long expected = c.othersReadDifferently ? 1 : 0;
+        const std::ptrdiff_t expected = c.othersReadDifferently ? 1 : 0;
 
         host.paramRescans.clear();
         clap_test::EventList events;

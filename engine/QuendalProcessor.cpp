@@ -142,6 +142,11 @@ float QuendalProcessor::echoTimeFromText (int line, const juce::String& text) co
     return EchoTime::fromText (text, sync != nullptr && sync->getValue() >= 0.5f);
 }
 
+bool QuendalProcessor::changesOtherParameterTexts (int parameterIndex) const noexcept
+{
+    return parameterIndex == Index::echoASync || parameterIndex == Index::echoBSync;
+}
+
 //==============================================================================
 void OutputMeter::prepare (double newSampleRate) noexcept
 {

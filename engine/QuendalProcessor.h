@@ -4,6 +4,7 @@
 #include "../core/parameters/OstrelParameterFloat.h"
 #include "../core/parameters/OstrelParameterChoice.h"
 #include "../core/parameters/OstrelParameterBool.h"
+#include "../core/parameters/LinkedParameterTexts.h"
 #include "../core/state/Clipboard.h"
 #include "QuendalParameters.h"
 #include "../core/notifications/PluginNotifications.h"
@@ -50,7 +51,8 @@ struct OutputMeter
     A host block longer than the prepared size is processed in pieces of at most
     that size, so nothing the chain touches is ever written past its end.
 */
-class QuendalProcessor : public OstrelProcessor
+class QuendalProcessor : public OstrelProcessor,
+                         public ostrel::LinkedParameterTexts
 {
 public:
     QuendalProcessor();
@@ -104,6 +106,10 @@ public:
 
     juce::String echoTimeToText (int line, float normalised) const;
     float echoTimeFromText (int line, const juce::String& text) const;
+
+    /** The echo times read as divisions while their line's sync is on: only the
+        two sync switches change other parameters' texts. */
+    bool changesOtherParameterTexts (int parameterIndex) const noexcept override;
 
     //==============================================================================
     using Index = QuendalParameters::Index;

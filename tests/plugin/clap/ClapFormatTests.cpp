@@ -306,6 +306,13 @@ namespace
             ASSERT_NE (params, nullptr);
         }
 
+        void TearDown() override
+        {
+            const auto misplaced = host.wrongThreadCalls();
+            EXPECT_TRUE (misplaced.empty()) << misplaced.size() << " host calls on a forbidden thread, the first "
+                                            << (misplaced.empty() ? "" : misplaced.front());
+        }
+
         clap::Id idOf (const char* name) const
         {
             for (const auto& info : infosOf (host))
@@ -779,13 +786,21 @@ TEST_F (ClapPlugin, CreatesAndSizesTheEditorWithoutShowingIt)
         EXPECT_EQ (w, 1000u);
         EXPECT_EQ (h, 330u);
 
-        // The editor scales from half to twice its size at its own aspect ratio; the
-        // host's sizes are held to that.
+        // The editor scales from half to twice its size at its own aspect ratio: a
+        // host's size is answered with the largest such size that fits in it (the
+        // height rounded from the width), the smallest where nothing fits.
         EXPECT_TRUE (gui->canResize (host.getPlugin()));
 
         struct Asked { uint32_t width, height, gotWidth, gotHeight; };
-        for (const auto& a : { Asked { 800, 264, 800, 264 }, Asked { 300, 99, 500, 165 },
-                               Asked { 4000, 1320, 2000, 660 }, Asked { 1000, 330, 1000, 330 } })
+        // The last one leaves the editor at its own size for the next opening.
+        const Asked asked[] {
+            { 800, 264, 800, 264 },    { 1003, 333, 1003, 331 },  { 1200, 600, 1200, 396 },
+            { 1300, 700, 1300, 429 },  { 640, 900, 640, 211 },    { 800, 200, 607, 200 },
+            { 1920, 1080, 1920, 634 }, { 4000, 1320, 2000, 660 }, { 300, 99, 500, 165 },
+            { 499, 1000, 500, 165 },   { 10000, 100, 500, 165 },  { 1000, 330, 1000, 330 },
+        };
+
+        for (const auto& a : asked)
         {
             uint32_t adjustedW = a.width, adjustedH = a.height;
             EXPECT_TRUE (gui->adjustSize (host.getPlugin(), &adjustedW, &adjustedH));
@@ -1039,8 +1054,8 @@ TEST_F (ClapPlugin, ReportsTheEchosTailAndTellsTheHostWhenItMoves)
     ASSERT_NE (tail, nullptr);
 
     setThroughFlush (host, { { "Echo A Feedback", 0.9 } });
+    const auto ringing = host.saveState();
     ASSERT_TRUE (host.activate (rate, block));
-    host.pumpMainThread();
 
     const uint32_t samples = tail->get (host.getPlugin());
     ASSERT_NE (samples, clap::infiniteTail);
@@ -1078,12 +1093,12 @@ TEST_F (ClapPlugin, ReportsTheEchosTailAndTellsTheHostWhenItMoves)
     EXPECT_GT (peak, 0.01f);
     EXPECT_LT (after, peak * 0.001f) << samples;
 
-    // A feedback that holds the loop up makes the tail endless, and the host hears of it.
+    // A feedback that holds the loop up makes the tail endless, and the block that
+    // brings the change tells the host (the host's tail notice is an audio-thread call).
     const int before = host.tailChanges;
     clap_test::EventList events;
     events.addParamValue (0, idOf ("Echo A Feedback"), 0.97);
     ASSERT_EQ (host.process (in, out, &events), clap::processStatus::continueProcessing);
-    host.pumpMainThread();
 
     EXPECT_EQ (host.tailChanges, before + 1);
     EXPECT_EQ (tail->get (host.getPlugin()), clap::infiniteTail);
@@ -1092,8 +1107,16 @@ TEST_F (ClapPlugin, ReportsTheEchosTailAndTellsTheHostWhenItMoves)
     events.clear();
     events.addParamValue (0, idOf ("Drive"), 0.4);
     ASSERT_EQ (host.process (in, out, &events), clap::processStatus::continueProcessing);
+    EXPECT_EQ (host.tailChanges, before + 1);
+
+    // A state applied on the main thread brings the finite tail back: the host hears
+    // of it from the next block, not from the main thread.
+    ASSERT_TRUE (host.loadState (ringing));
     host.pumpMainThread();
     EXPECT_EQ (host.tailChanges, before + 1);
+    ASSERT_EQ (host.process (in, out), clap::processStatus::continueProcessing);
+    EXPECT_EQ (host.tailChanges, before + 2);
+    EXPECT_EQ (tail->get (host.getPlugin()), samples);
     host.deactivate();
 }
 

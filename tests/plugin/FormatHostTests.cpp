@@ -61,30 +61,11 @@ namespace
 
         bool isVst3() const  { return juce::String (GetParam().name) == "VST3"; }
 
-        /** The product's own state element inside what the format's host layer saves. */
         std::unique_ptr<juce::XmlElement> productState (juce::AudioPluginInstance& plugin)
         {
-            juce::MemoryBlock raw;
-
-            if (isVst3())
-            {
-                juce::MemoryBlock saved;
-                plugin.getStateInformation (saved);
-                const auto outer = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-                const auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
-
-                if (component == nullptr || ! raw.fromBase64Encoding (component->getAllSubText()))
-                    return nullptr;
-            }
-            else if (! juce::VSTPluginFormat::getChunkData (&plugin, raw, false))
-            {
-                return nullptr;
-            }
-
-            return juce::AudioProcessor::getXmlFromBinary (raw.getData(), (int) raw.getSize());
+            return built_plugins::productState (plugin, GetParam().name);
         }
 
-        /** Hands a product state element to the plug-in the way the format carries it. */
         void restoreProductState (juce::AudioPluginInstance& plugin, const juce::XmlElement& state)
         {
             juce::MemoryBlock raw;
@@ -92,22 +73,9 @@ namespace
             restoreRawProductState (plugin, raw);
         }
 
-        /** Hands the plug-in exactly these bytes as its own state, inside the format's carrier. */
         void restoreRawProductState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& raw)
         {
-            if (isVst3())
-            {
-                juce::XmlElement outer ("VST3PluginState");
-                outer.createNewChildElement ("IComponent")->addTextElement (raw.toBase64Encoding());
-
-                juce::MemoryBlock wrapped;
-                juce::AudioProcessor::copyXmlToBinary (outer, wrapped);
-                plugin.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
-            }
-            else
-            {
-                juce::VSTPluginFormat::setChunkData (&plugin, raw.getData(), (int) raw.getSize(), false);
-            }
+            built_plugins::restoreRawProductState (plugin, GetParam().name, raw);
         }
 
         static juce::File dataRoot()

@@ -7,6 +7,7 @@
 
 #include "ClapTestHost.h"
 #include "../BuiltPlugins.h"
+#include "../../support/HostileFiles.h"
 #if QUENDAL_X11_TEST_WINDOW
  #include "X11TestWindow.h"
  #include "../X11Probe.h"
@@ -1130,6 +1131,18 @@ TEST_F (ClapPlugin, RefusesEveryCutOffStateWholeAndSaysSo)
     {
         SCOPED_TRACE (length);
         EXPECT_FALSE (host.loadState (announcing (length)));
+        EXPECT_EQ (valuesOf (host), before);
+    }
+
+    // Whole, but declaring entities that JUCE's parser would expand without a limit.
+    const auto text = juce::String::fromUTF8 ((const char*) good.data() + 8, (int) good.size() - 9);
+
+    for (const auto& [what, hostile] : testsupport::documentsDeclaringADtd (text))
+    {
+        SCOPED_TRACE (what);
+        const auto wrapped = built_plugins::wrappedText (hostile);
+        EXPECT_FALSE (host.loadState (std::vector<uint8_t> ((const uint8_t*) wrapped.getData(),
+                                                            (const uint8_t*) wrapped.getData() + wrapped.getSize())));
         EXPECT_EQ (valuesOf (host), before);
     }
 

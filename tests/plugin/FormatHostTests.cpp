@@ -377,7 +377,7 @@ TEST_P (FormatHost, SwitchingDSPBypassOffPassesTheHostBufferUnchangedAfterItsFad
 
 namespace
 {
-    enum FaultIndex { echoAFeedback = 1, echoAVolume = 2, echoBVolume = 7, drive = 13,
+    enum FaultIndex { echoATimeIndex = 0, echoAFeedback = 1, echoAVolume = 2, echoBVolume = 7, drive = 13,
                       echoAModulationAmount = 16, mix = 30, numProductParameters = 33 };
 
     std::vector<float> valuesOf (juce::AudioPluginInstance& plugin)
@@ -566,6 +566,47 @@ TEST_P (FormatHost, TypedAndAutomatedNanInfAndHugeExponentsLeaveEveryValueAndThe
         EXPECT_EQ (params[index]->getCurrentValueAsText(), text) << params[index]->getName (100);
 
     plugin->releaseResources();
+}
+
+TEST_P (FormatHost, ATypedTextWithoutANumberTheParameterReadsChangesNothing)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    auto& params = plugin->getParameters();
+    auto* effect = isVst3() ? nullptr : static_cast<AEffect*> (plugin->getPlatformSpecificData());
+    ASSERT_TRUE (isVst3() || effect != nullptr);
+
+    // Typed as a host types it: a VST3 host sets what the controller gives back,
+    // a VST2 host hands the text to the plug-in.
+    auto type = [&] (int index, const char* text)
+    {
+        if (isVst3())
+        {
+            params[index]->setValueNotifyingHost (params[index]->getValueForText (text));
+            return;
+        }
+
+        char bytes[64] {};
+        std::strncpy (bytes, text, sizeof (bytes) - 1);
+        effect->dispatcher (effect, effString2Parameter, index, 0, bytes, 0.0f);
+    };
+
+    params[echoATimeIndex]->setValueNotifyingHost (0.3f);
+    params[mix]->setValueNotifyingHost (0.6f);
+    const auto before = valuesOf (*plugin);
+
+    for (const auto& [index, text] : { std::pair<int, const char*> { echoATimeIndex, "abc" }, { echoATimeIndex, "1/4" }, { echoATimeIndex, "" },
+                                       { mix, "abc" }, { mix, "%" }, { drive, "nan" } })
+    {
+        type (index, text);
+        EXPECT_EQ (valuesOf (*plugin), before) << params[index]->getName (100) << ": \"" << text << "\"";
+    }
+
+    // What a parameter reads still sets it.
+    type (echoATimeIndex, "250ms");
+    EXPECT_EQ (params[echoATimeIndex]->getCurrentValueAsText(), "250.0ms");
+    type (mix, "50%");
+    EXPECT_EQ (params[mix]->getCurrentValueAsText(), "50%");
 }
 
 TEST (Vst2Plugin, TextThatIsNotUtf8ChangesNothing)

@@ -1208,6 +1208,24 @@ TEST_F (ClapPlugin, TypedTextsGiveFiniteValuesAndInvalidBytesChangeNothing)
     host.deactivate();
 }
 
+TEST_F (ClapPlugin, ATextWithoutANumberTheParameterReadsIsAFailure)
+{
+    const std::pair<const char*, const char*> unreadable[] = {
+        { "Echo A Time", "abc" }, { "Echo A Time", "1/4" }, { "Echo A Time", "" }, { "Mix", "%" }, { "HighPass", "kHz" },
+    };
+
+    for (const auto& [name, text] : unreadable)
+    {
+        double v = -12345.0;
+        EXPECT_FALSE (params->textToValue (host.getPlugin(), idOf (name), text, &v)) << name << ": \"" << text << "\"";
+        EXPECT_EQ (v, -12345.0);
+    }
+
+    double v = -1.0;
+    ASSERT_TRUE (params->textToValue (host.getPlugin(), idOf ("Mix"), "50%", &v));
+    EXPECT_EQ (v, 0.5);
+}
+
 TEST_F (ClapPlugin, EveryValueOfAFineSweepShowsTheSameTextAfterARoundTrip)
 {
     for (const auto& info : infosOf (host))

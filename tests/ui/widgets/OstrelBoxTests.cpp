@@ -91,7 +91,7 @@ TEST_F (OstrelBoxTest, ArrowClicksStepToTheNeighbouringEnabledItemWithWrapAround
             b.clickLeftFifth (*this);
 
         EXPECT_EQ (b.box.getSelectedItemIndex(), row.expected);
-        runMessageLoop (20);
+        ASSERT_TRUE (deliverPostedMessages());
         EXPECT_EQ (b.chosenIndex(), row.expected);   // reached the window asynchronously
         EXPECT_EQ (openMenu(), nullptr);
     }
@@ -108,7 +108,7 @@ TEST_F (OstrelBoxTest, WithClickHalvesTheLeftHalfStepsBackAndTheRightForward)
     runMessageLoop (120);
     click (b.box, { boxWidth / 2.0f, 15.0f });
     EXPECT_EQ (b.box.getSelectedItemIndex(), 0);
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_EQ (openMenu(), nullptr);
 }
 
@@ -200,7 +200,7 @@ TEST_F (OstrelBoxTest, TheWheelMovesOneItemPerFifthOfADeltaStopsAtTheEndsAndKeep
     EXPECT_EQ (b.chosenIndex(), 0);
     b.box.syncFromParameter();
     EXPECT_EQ (b.box.getSelectedItemIndex(), 3);
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_EQ (b.chosenIndex(), 3);
 
     wheel (b.box, { 75.0f, 15.0f }, 2.0f);
@@ -256,7 +256,7 @@ TEST_F (OstrelBoxTest, APressOpensTheListOrTheMenuAndTheBoxNeverSwaps)
 
         click (b.box, { 75.0f, 15.0f }, row.mods);
         const bool menuOpened = openMenu() != nullptr;   // the lock menu's window is made at once
-        runMessageLoop (30);
+        ASSERT_TRUE (deliverPostedMessages());
 
         EXPECT_EQ (b.box.isPopupActive(), row.expectList);   // the list opens asynchronously
         EXPECT_EQ (menuOpened, row.expectMenu);
@@ -274,7 +274,7 @@ TEST_F (OstrelBoxTest, LockingFromTheMenuShowsTheBadgeInsideTheBox)
     click (b.box, { 75.0f, 15.0f }, right);
     ASSERT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; }));
     EXPECT_TRUE (chooseMenuItem ("Lock"));
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
 
     EXPECT_TRUE (b.box.locked);
     EXPECT_TRUE (b.box.randomLocked);

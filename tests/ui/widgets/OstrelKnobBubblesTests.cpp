@@ -111,7 +111,7 @@ TEST_F (OstrelKnobBubbles, TypedEchoTimesReachTheParameterThroughItsOwnParser)
 
         k.knob.openEditBubble();
         pressReturn (*k.knob.getEditBubble(), row.typed);
-        runMessageLoop (20);
+        ASSERT_TRUE (deliverPostedMessages());
 
         EXPECT_NEAR (time->getValue(), row.expected, 1.0e-4f);
         ASSERT_EQ (hostSide.values.size(), 1u);            // the host is told once...
@@ -141,7 +141,7 @@ TEST_F (OstrelKnobBubbles, ReturnOnEmptyTextOrWithoutAParameterChangesNothing)
     for (const char* typed : { "", "   ", "abc", "%" })
     {
         pressReturn (*k.knob.getEditBubble(), typed);
-        runMessageLoop (20);
+        ASSERT_TRUE (deliverPostedMessages());
         EXPECT_FLOAT_EQ (parameter->getValue(), 0.6f);
     }
 
@@ -151,7 +151,7 @@ TEST_F (OstrelKnobBubbles, ReturnOnEmptyTextOrWithoutAParameterChangesNothing)
     BubbleKnob bare (nullptr);
     bare.knob.openEditBubble();
     pressReturn (*bare.knob.getEditBubble(), "50%");
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_EQ (bare.knob.getEditBubble()->editor.getText(), "50%");
 }
 

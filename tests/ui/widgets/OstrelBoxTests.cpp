@@ -105,7 +105,7 @@ TEST_F (OstrelBoxTest, WithClickHalvesTheLeftHalfStepsBackAndTheRightForward)
 
     click (b.box, { boxWidth / 2.0f - 1.0f, 15.0f });
     EXPECT_EQ (b.box.getSelectedItemIndex(), 2);
-    runMessageLoop (120);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! b.box.isTimerRunning (OstrelBox::throttleTimer); }));   // the next step selects at once
     click (b.box, { boxWidth / 2.0f, 15.0f });
     EXPECT_EQ (b.box.getSelectedItemIndex(), 0);
     ASSERT_TRUE (deliverPostedMessages());
@@ -142,7 +142,7 @@ TEST_F (OstrelBoxTest, FiveArrowClicksWithinTheThrottlePeriodMakeTwoSelections)
     EXPECT_EQ (b.box.getSelectedItemIndex(), 1);   // the first click at once
     EXPECT_EQ (b.box.pendingIndex, 2);             // the others stepped from the still-selected 1
 
-    runMessageLoop (160);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return b.box.getSelectedItemIndex() == 2 && b.changes.count == 2; }));
     EXPECT_EQ (b.box.getSelectedItemIndex(), 2);   // applied when the throttle period ended
     EXPECT_EQ (b.chosenIndex(), 2);
     EXPECT_EQ (b.changes.count, 2);
@@ -226,7 +226,7 @@ TEST_F (OstrelBoxTest, ThePictureViewFollowsArrowsWheelAndPoll)
 
     click (box, { (float) boxWidth - 5.0f, 15.0f });
     EXPECT_EQ (centreColour(), colours[1]);
-    runMessageLoop (120);
+    ASSERT_TRUE (runMessageLoopUntil ([&box] { return ! box.isTimerRunning (OstrelBox::throttleTimer); }));
     wheel (box, { 75.0f, 15.0f }, -0.25f);
     EXPECT_EQ (centreColour(), colours[2]);
 

@@ -56,7 +56,7 @@ TEST_F (OstrelButtonTest, ASwitchTurnsOnAtThePressAndKeepsItsDownPicture)
     mouseDown (b.button, { 25.0f, 15.0f });
     EXPECT_EQ (b.clicks.states, std::vector<bool> { true });   // before the release
     mouseUp (b.button, { 25.0f, 15.0f });
-    runMessageLoop (120);
+    ASSERT_TRUE (deliverPostedMessages());   // whatever the release posted has run
     EXPECT_EQ (b.shown(), downColour);
     EXPECT_EQ (b.clicks.states.size(), 1u);
     EXPECT_FLOAT_EQ (parameter->getValue(), 0.0f);   // the window sets it, not the button

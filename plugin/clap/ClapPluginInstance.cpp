@@ -2,6 +2,7 @@
 #include "core/files/OutsideXml.h"
 #include "core/files/Utf8.h"
 #include "core/parameters/LinkedParameterTexts.h"
+#include "core/parameters/OstrelParameterFloat.h"
 
 namespace
 {
@@ -666,12 +667,13 @@ bool ClapPluginInstance::textToValue (clap::Id id, const char* text, double& val
     if (! ostrel::Utf8::isValidHostText (text, ostrel::Utf8::maxHostTextBytes, length))
         return false;
 
-    const float normalised = parameter->getValueForText (juce::String::fromUTF8 (text, (int) length));
+    // A text the parameter can't read ("abc", "1/4" for a free echo time) is a failure to the host.
+    const auto normalised = ostrel::valueForTypedText (*parameter, juce::String::fromUTF8 (text, (int) length));
 
-    if (! std::isfinite (normalised))
+    if (! normalised.has_value() || ! std::isfinite (*normalised))
         return false;
 
-    value = ClapParameterMap::toHostValue (*parameter, normalised);
+    value = ClapParameterMap::toHostValue (*parameter, *normalised);
     return true;
 }
 

@@ -61,30 +61,11 @@ namespace
 
         bool isVst3() const  { return juce::String (GetParam().name) == "VST3"; }
 
-        /** The product's own state element inside what the format's host layer saves. */
         std::unique_ptr<juce::XmlElement> productState (juce::AudioPluginInstance& plugin)
         {
-            juce::MemoryBlock raw;
-
-            if (isVst3())
-            {
-                juce::MemoryBlock saved;
-                plugin.getStateInformation (saved);
-                const auto outer = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-                const auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
-
-                if (component == nullptr || ! raw.fromBase64Encoding (component->getAllSubText()))
-                    return nullptr;
-            }
-            else if (! juce::VSTPluginFormat::getChunkData (&plugin, raw, false))
-            {
-                return nullptr;
-            }
-
-            return juce::AudioProcessor::getXmlFromBinary (raw.getData(), (int) raw.getSize());
+            return built_plugins::productState (plugin, GetParam().name);
         }
 
-        /** Hands a product state element to the plug-in the way the format carries it. */
         void restoreProductState (juce::AudioPluginInstance& plugin, const juce::XmlElement& state)
         {
             juce::MemoryBlock raw;
@@ -92,22 +73,9 @@ namespace
             restoreRawProductState (plugin, raw);
         }
 
-        /** Hands the plug-in exactly these bytes as its own state, inside the format's carrier. */
         void restoreRawProductState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& raw)
         {
-            if (isVst3())
-            {
-                juce::XmlElement outer ("VST3PluginState");
-                outer.createNewChildElement ("IComponent")->addTextElement (raw.toBase64Encoding());
-
-                juce::MemoryBlock wrapped;
-                juce::AudioProcessor::copyXmlToBinary (outer, wrapped);
-                plugin.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
-            }
-            else
-            {
-                juce::VSTPluginFormat::setChunkData (&plugin, raw.getData(), (int) raw.getSize(), false);
-            }
+            built_plugins::restoreRawProductState (plugin, GetParam().name, raw);
         }
 
         static juce::File dataRoot()
@@ -409,7 +377,7 @@ TEST_P (FormatHost, SwitchingDSPBypassOffPassesTheHostBufferUnchangedAfterItsFad
 
 namespace
 {
-    enum FaultIndex { echoAFeedback = 1, echoAVolume = 2, echoBVolume = 7, drive = 13,
+    enum FaultIndex { echoATimeIndex = 0, echoAFeedback = 1, echoAVolume = 2, echoBVolume = 7, drive = 13,
                       echoAModulationAmount = 16, mix = 30, numProductParameters = 33 };
 
     std::vector<float> valuesOf (juce::AudioPluginInstance& plugin)
@@ -598,6 +566,47 @@ TEST_P (FormatHost, TypedAndAutomatedNanInfAndHugeExponentsLeaveEveryValueAndThe
         EXPECT_EQ (params[index]->getCurrentValueAsText(), text) << params[index]->getName (100);
 
     plugin->releaseResources();
+}
+
+TEST_P (FormatHost, ATypedTextWithoutANumberTheParameterReadsChangesNothing)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    auto& params = plugin->getParameters();
+    auto* effect = isVst3() ? nullptr : static_cast<AEffect*> (plugin->getPlatformSpecificData());
+    ASSERT_TRUE (isVst3() || effect != nullptr);
+
+    // Typed as a host types it: a VST3 host sets what the controller gives back,
+    // a VST2 host hands the text to the plug-in.
+    auto type = [&] (int index, const char* text)
+    {
+        if (isVst3())
+        {
+            params[index]->setValueNotifyingHost (params[index]->getValueForText (text));
+            return;
+        }
+
+        char bytes[64] {};
+        std::strncpy (bytes, text, sizeof (bytes) - 1);
+        effect->dispatcher (effect, effString2Parameter, index, 0, bytes, 0.0f);
+    };
+
+    params[echoATimeIndex]->setValueNotifyingHost (0.3f);
+    params[mix]->setValueNotifyingHost (0.6f);
+    const auto before = valuesOf (*plugin);
+
+    for (const auto& [index, text] : { std::pair<int, const char*> { echoATimeIndex, "abc" }, { echoATimeIndex, "1/4" }, { echoATimeIndex, "" },
+                                       { mix, "abc" }, { mix, "%" }, { drive, "nan" } })
+    {
+        type (index, text);
+        EXPECT_EQ (valuesOf (*plugin), before) << params[index]->getName (100) << ": \"" << text << "\"";
+    }
+
+    // What a parameter reads still sets it.
+    type (echoATimeIndex, "250ms");
+    EXPECT_EQ (params[echoATimeIndex]->getCurrentValueAsText(), "250.0ms");
+    type (mix, "50%");
+    EXPECT_EQ (params[mix]->getCurrentValueAsText(), "50%");
 }
 
 TEST (Vst2Plugin, TextThatIsNotUtf8ChangesNothing)

@@ -2,7 +2,8 @@
 // preparations at every rate and block size without a release between them,
 // blocks longer than prepared and blocks of no samples, state restored from
 // another thread while audio runs, and every parameter automated at random in
-// every coil mode and model. The output must stay finite throughout, the blocks
+// every coil mode and model, and states that declare entities JUCE's parser would
+// expand without a limit. The output must stay finite throughout, the blocks
 // must not allocate, and 30 s of silence afterwards must leave nothing subnormal.
 //
 // Denormals: the chain runs with flush-to-zero, so decaying feedback reaches an
@@ -23,6 +24,7 @@
 
 #include "BuiltPlugins.h"
 #include "../support/AllocationCounter.h"
+#include "../support/HostileFiles.h"
 
 // The VST2 interface as this test host has it (see CMakeLists.txt), for the calls
 // JUCE's host never makes.
@@ -30,7 +32,7 @@
 
 namespace
 {
-    enum HostIndex { echoATime = 0, echoAFeedback = 1, echoBFeedback = 6, model = 10, coilMode = 11, dspBypass = 32 };
+    enum HostIndex { echoATime = 0, echoAFeedback = 1, echoBFeedback = 6, model = 10, coilMode = 11, drive = 13, dspBypass = 32 };
     constexpr int numProductParameters = 33;
     constexpr int numCoilModes = 5;
     constexpr int numModels = 4;   // the three models and one index without a response
@@ -169,6 +171,27 @@ TEST_P (HostileHost, PreparesAtEveryRateAndBlockSizeWithoutARelease)
             }
         }
     }
+}
+
+TEST_P (HostileHost, RefusesEveryStateThatDeclaresADtdWhole)
+{
+    // A state of the plug-in's own that would set Drive if it were read.
+    auto& params = plugin->getParameters();
+    params[drive]->setValueNotifyingHost (0.25f);
+    auto state = built_plugins::productState (*plugin, GetParam());
+    ASSERT_NE (state, nullptr);
+    state->setAttribute ("Drive", 0.7);
+    const auto good = state->toString();
+
+    for (const auto& [what, text] : testsupport::documentsDeclaringADtd (good))
+    {
+        SCOPED_TRACE (what);
+        built_plugins::restoreRawProductState (*plugin, GetParam(), built_plugins::wrappedText (text));
+        ASSERT_FLOAT_EQ (params[drive]->getValue(), 0.25f);
+    }
+
+    built_plugins::restoreRawProductState (*plugin, GetParam(), built_plugins::wrappedText (good));
+    EXPECT_NEAR (params[drive]->getValue(), 0.7f, 1.0e-6f);
 }
 
 TEST_P (HostileHost, StateSetFromAnotherThreadWhileAudioRuns)

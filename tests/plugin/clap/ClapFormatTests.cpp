@@ -7,6 +7,7 @@
 
 #include "ClapTestHost.h"
 #include "../BuiltPlugins.h"
+#include "../../support/HostileFiles.h"
 #if QUENDAL_X11_TEST_WINDOW
  #include "X11TestWindow.h"
  #include "../X11Probe.h"
@@ -1156,6 +1157,18 @@ TEST_F (ClapPlugin, RefusesEveryCutOffStateWholeAndSaysSo)
         EXPECT_EQ (valuesOf (host), before);
     }
 
+    // Whole, but declaring entities that JUCE's parser would expand without a limit.
+    const auto text = juce::String::fromUTF8 ((const char*) good.data() + 8, (int) good.size() - 9);
+
+    for (const auto& [what, hostile] : testsupport::documentsDeclaringADtd (text))
+    {
+        SCOPED_TRACE (what);
+        const auto wrapped = built_plugins::wrappedText (hostile);
+        EXPECT_FALSE (host.loadState (std::vector<uint8_t> ((const uint8_t*) wrapped.getData(),
+                                                            (const uint8_t*) wrapped.getData() + wrapped.getSize())));
+        EXPECT_EQ (valuesOf (host), before);
+    }
+
     EXPECT_TRUE (host.paramRescans.empty());
     EXPECT_TRUE (host.loadState (good));
     expectSameValues (host, valuesOf (author));
@@ -1216,6 +1229,24 @@ TEST_F (ClapPlugin, TypedTextsGiveFiniteValuesAndInvalidBytesChangeNothing)
             ASSERT_TRUE (std::isfinite (s));
 
     host.deactivate();
+}
+
+TEST_F (ClapPlugin, ATextWithoutANumberTheParameterReadsIsAFailure)
+{
+    const std::pair<const char*, const char*> unreadable[] = {
+        { "Echo A Time", "abc" }, { "Echo A Time", "1/4" }, { "Echo A Time", "" }, { "Mix", "%" }, { "HighPass", "kHz" },
+    };
+
+    for (const auto& [name, text] : unreadable)
+    {
+        double v = -12345.0;
+        EXPECT_FALSE (params->textToValue (host.getPlugin(), idOf (name), text, &v)) << name << ": \"" << text << "\"";
+        EXPECT_EQ (v, -12345.0);
+    }
+
+    double v = -1.0;
+    ASSERT_TRUE (params->textToValue (host.getPlugin(), idOf ("Mix"), "50%", &v));
+    EXPECT_EQ (v, 0.5);
 }
 
 TEST_F (ClapPlugin, EveryValueOfAFineSweepShowsTheSameTextAfterARoundTrip)

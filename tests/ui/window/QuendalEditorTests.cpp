@@ -27,6 +27,12 @@ protected:
         processor->windowScale = scale;
         open();
     }
+
+    /** Waits until the save timer has written the settings and gone idle. */
+    void waitUntilSaved()
+    {
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return editor->getSaveTimerState() == SaveTimer::idle; }));
+    }
 };
 
 TEST_F (EditorSize, OpensAtTheProcessorsScaleWithTheWindowScaledInside)
@@ -90,12 +96,11 @@ TEST_F (EditorSize, TheSettingsAreWrittenAgain1500MsAfterOpening)
         store.saveProductStore();
     }
 
-    runMessageLoop (1000);
     EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 0.9);
     EXPECT_EQ (editor->getSettlePeriod(), 1500);
     EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::settling);
 
-    runMessageLoop (700);
+    waitUntilSaved();
     EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 1.37);
     EXPECT_EQ (editor->getSettlePeriod(), 0);
     EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::idle);
@@ -103,23 +108,23 @@ TEST_F (EditorSize, TheSettingsAreWrittenAgain1500MsAfterOpening)
 
 TEST_F (EditorSize, ABurstOfResizesIsSavedOnceWithTheLastScale)
 {
-    runMessageLoop (1700);   // the opening's own save
+    waitUntilSaved();   // the opening's own save
     editor->setSize (1100, 363);
-    runMessageLoop (800);
+    EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::settling);
     editor->setSize (1210, 399);
     EXPECT_EQ (editor->getSettlePeriod(), 1500);
     EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::settling);
 
-    runMessageLoop (900);    // 1.7 s after the first step
+    waitUntilSaved();
     EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 1.21);
 }
 
 TEST_F (EditorSize, ClosingWhileSettlingKeepsTheScaleInTheProcessorOnly)
 {
-    runMessageLoop (1700);
+    waitUntilSaved();
     editor->setSize (1330, 439);
     close();
-    runMessageLoop (1700);
+    runMessageLoop (1700);   // longer than the settling period: nothing may be saved in it
 
     EXPECT_DOUBLE_EQ (processor->windowScale, 1.33);
     EXPECT_NE (productSetting ("WindowSize", 0.0), 1.33);
@@ -150,7 +155,7 @@ TEST_F (EditorSize, ADoubleClickOnTheCornerReturnsToTheDesignSizeAndSaves100MsLa
     // The corner's reset saves 1.0 even though a settling period with 1.5 was running.
     processor->windowScale = 1.5;
     processor->saveGlobalSettings();
-    runMessageLoop (200);
+    waitUntilSaved();
     EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 1.0);
     EXPECT_EQ (editor->getSettlePeriod(), 0);
     EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::idle);

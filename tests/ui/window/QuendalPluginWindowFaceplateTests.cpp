@@ -171,7 +171,7 @@ TEST_F (Faceplate, ASwitchedOffLineDarkensItsHalfOfTheLowerPanelCaptionsIncluded
 
     set (Index::echoBEnable, 0.0f);
     ASSERT_TRUE (runMessageLoopUntil ([this] { return ! window->disabledOverlays[1].on; }));
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     const auto after = render (*window);
 
     for (auto p : { comb, caption })

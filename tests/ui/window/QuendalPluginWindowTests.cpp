@@ -29,7 +29,11 @@ class PluginWindow : public OpenEditor
 {
 protected:
     /** Waits until timer 1 has marked the locked widgets after the faceplate build. */
-    void waitForLockMarks()  { runMessageLoop (QuendalPluginWindow::lockMarkDelayMs + 100); }
+    void waitForLockMarks()
+    {
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return ! window->isTimerRunning (QuendalPluginWindow::lockMarkTimer); },
+                                          QuendalPluginWindow::lockMarkDelayMs + 10000));
+    }
 
     juce::StringArray lockList() const
     {
@@ -106,12 +110,13 @@ TEST_F (PluginWindow, TheEchoTimeKnobsStepThroughTheDivisionsWhileSynced)
         poll();
         EXPECT_DOUBLE_EQ (knob.getInterval(), 1.0 / 2147483647.0);
 
+        // The next poll follows the switch.
         set (row.sync, 1.0f);
-        runMessageLoop (70);   // within a poll
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return knob.getInterval() == 0.05; }));
         EXPECT_DOUBLE_EQ (knob.getInterval(), 0.05);
 
         set (row.sync, 0.0f);
-        runMessageLoop (70);
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return knob.getInterval() != 0.05; }));
         EXPECT_DOUBLE_EQ (knob.getInterval(), 1.0 / 2147483647.0);
     }
 }
@@ -204,7 +209,7 @@ TEST_F (PluginWindow, AHostStateRestoredWhileOpenMovesThePadlocksToo)
     juce::MemoryBlock data;
     juce::AudioProcessor::copyXmlToBinary (*state, data);
     processor->setStateInformation (data.getData(), (int) data.getSize());
-    runMessageLoop (70);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return window->knob (KnobSlot::mix).locked; }));   // at the next poll
 
     EXPECT_TRUE (window->knob (KnobSlot::mix).locked);
     EXPECT_TRUE (window->faceplateSwitch (SwitchSlot::softClip).locked);
@@ -289,8 +294,7 @@ TEST_F (PluginWindow, TheRefreshCompletionNeverWaitsForTheMessageThread)
     worker.join();
 
     EXPECT_TRUE (window->loadingOverlay->isVisible());
-    runMessageLoop (50);
-    EXPECT_FALSE (window->loadingOverlay->isVisible());
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }));
 }
 
 TEST_F (PluginWindow, ARefreshThatCompletesAfterTheWindowClosedDoesNothing)
@@ -300,7 +304,7 @@ TEST_F (PluginWindow, ARefreshThatCompletesAfterTheWindowClosedDoesNothing)
 
     std::thread worker (completion);
     worker.join();
-    runMessageLoop (50);   // the posted message finds no window
+    ASSERT_TRUE (deliverPostedMessages());   // the posted message finds no window
 
     open();
     EXPECT_EQ (window->knobList.size(), 15);

@@ -17,7 +17,7 @@ namespace
     {
     protected:
         /** Lets the browser's change message reach the window. */
-        void deliver()  { runMessageLoop (30); }
+        void deliver()  { ASSERT_TRUE (deliverPostedMessages()); }
     };
 }
 
@@ -357,21 +357,21 @@ TEST_F (TopBar, EachButtonClickReachesItsAction)
     const auto centreOf = [] (juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); };
 
     click (*window->previousButton, centreOf (*window->previousButton));
-    runMessageLoop (150);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return browser().getText() == "b"; }));
     EXPECT_EQ (browser().getText(), "b");
 
     click (*window->nextButton, centreOf (*window->nextButton));
-    runMessageLoop (150);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return browser().getText() == "a"; }));
     EXPECT_EQ (browser().getText(), "a");
 
     click (*window->saveButton, centreOf (*window->saveButton));
-    runMessageLoop (150);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return ! services->dialogsOfKind (Dialog::Kind::saveFile).empty(); }));
     ASSERT_EQ (services->dialogsOfKind (Dialog::Kind::saveFile).size(), 1u);
     EXPECT_EQ (services->dialogs.back().suggested, presets().getChildFile ("a.kvp"));
     services->chooseFile ({});
 
     click (*window->deleteButton, centreOf (*window->deleteButton));
-    runMessageLoop (150);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return ! services->dialogsOfKind (Dialog::Kind::question).empty(); }));
     ASSERT_EQ (services->dialogsOfKind (Dialog::Kind::question).size(), 1u);
     EXPECT_EQ (services->dialogs.back().message, "Are you sure you want to delete a?");
     services->answerLastQuestion (false);

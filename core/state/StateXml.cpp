@@ -35,8 +35,8 @@ bool isStateOf (const juce::AudioProcessor& processor, const juce::XmlElement* e
 
 std::unique_ptr<juce::XmlElement> create (OstrelProcessor& processor)
 {
-    const juce::ScopedLock lock (processor.getCallbackLock());
-
+    // Each value is an atomic read on its own; the callback lock would only make
+    // the audio thread wait for the element's allocations.
     auto element = std::make_unique<juce::XmlElement> (expectedTag (processor));
 
     for (auto* p : processor.getParameters())
@@ -62,11 +62,21 @@ bool apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fr
 
     if (applies)
     {
-        const juce::ScopedLock lock (processor.getCallbackLock());
+        juce::StringArray locked;
 
+        if (fromPreset)
+        {
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            locked = processor.lockedParameters;
+        }
+
+        // Without the callback lock: every value set below tells the host and the
+        // listeners three times, and the audio thread, which takes that lock for
+        // each block, must never wait for them. The values themselves are atomics,
+        // and the dip keeps the processed path silent while they come in.
         for (auto* p : processor.getParameters())
         {
-            if (fromPreset && processor.lockedParameters.contains (p->getName (maxCallbackNameLength)))
+            if (locked.contains (p->getName (maxCallbackNameLength)))
                 continue;
 
             const auto id = idOf (p);

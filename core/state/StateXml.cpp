@@ -53,22 +53,13 @@ std::unique_ptr<juce::XmlElement> create (OstrelProcessor& processor)
 
 bool apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fromPreset)
 {
-    {
-        const juce::ScopedLock lock (processor.getCallbackLock());
-        processor.inputLevel.setCurrentAndTargetValue (0.0f);
-    }
+    processor.shared.dipInputLevel();
 
     const bool applies = isStateOf (processor, element);
 
     if (applies)
     {
-        juce::StringArray locked;
-
-        if (fromPreset)
-        {
-            const juce::ScopedLock lock (processor.getCallbackLock());
-            locked = processor.lockedParameters;
-        }
+        const auto locked = fromPreset ? processor.shared.getLockedParameters() : juce::StringArray();
 
         // Without the callback lock: every value set below tells the host and the
         // listeners three times, and the audio thread, which takes that lock for
@@ -97,24 +88,17 @@ bool apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fr
         }
     }
 
-    {
-        const juce::ScopedLock lock (processor.getCallbackLock());
-        processor.inputLevel.setTargetValue (1.0f);
-    }
-
+    processor.shared.liftInputLevel();
     return applies;
 }
 
 void writeHostState (OstrelProcessor& processor, juce::MemoryBlock& destination)
 {
     auto element = create (processor);
-
-    {
-        const juce::ScopedLock lock (processor.getCallbackLock());
-        element->setAttribute (lockAttribute, processor.lockedParametersText);
-        element->setAttribute (presetAttribute, processor.currentPreset);
-        element->setAttribute (counterAttribute, ++processor.saveCounter);
-    }
+    const auto saved = processor.shared.countSave();
+    element->setAttribute (lockAttribute, saved.lockedParametersText);
+    element->setAttribute (presetAttribute, saved.currentPreset);
+    element->setAttribute (counterAttribute, saved.saveCounter);
 
     juce::AudioProcessor::copyXmlToBinary (*element, destination);
 }
@@ -129,19 +113,15 @@ void readHostState (OstrelProcessor& processor, const void* data, int sizeInByte
     if (! isStateOf (processor, element.get()))
         return;
 
-    {
-        const juce::ScopedLock lock (processor.getCallbackLock());
-        processor.currentPreset = element->getStringAttribute (presetAttribute);
-        processor.saveCounter = element->getIntAttribute (counterAttribute, 0);
+    const auto lockText = element->getStringAttribute (lockAttribute);
+    juce::StringArray locks;
 
-        const auto locks = element->getStringAttribute (lockAttribute);
-        processor.lockedParameters.clear();
+    if (lockText.isNotEmpty())
+        locks.addTokens (lockText, "|", {});
 
-        if (locks.isNotEmpty())
-            processor.lockedParameters.addTokens (locks, "|", {});
-
-        processor.lockedParametersText = processor.lockedParameters.joinIntoString ("|");
-    }
+    processor.shared.restore (element->getStringAttribute (presetAttribute),
+                              element->getIntAttribute (counterAttribute, 0),
+                              locks);
 
     apply (processor, element.get(), false);
 }

@@ -30,10 +30,10 @@ QuendalProcessor::QuendalProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       sharedData (getSharedData())
 {
-    currentPreset = "Init ";
+    shared.setCurrentPreset ("Init ");
     loadGlobalSettings();
     lookAndFeel = std::make_unique<ostrel::OstrelLookAndFeel>();
-    inputLevel.setCurrentAndTargetValue (1.0f);
+    shared.setInputLevelFull();
     highPass.setType (ostrel::StateVariableFilter::highPass);
 
     for (auto* noise : { &noiseA, &noiseB })
@@ -215,8 +215,7 @@ void QuendalProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize
 
     setBypassFadeTime (fs, bypassFadeMs);
 
-    inputLevel.reset (fs, inputLevelRampSeconds);
-    inputLevel.setCurrentAndTargetValue (1.0f);
+    shared.prepareInputLevel (fs, inputLevelRampSeconds);
 
     for (auto* line : { &echoLineA, &echoLineB })
         line->prepare (fs, block);
@@ -865,24 +864,24 @@ void QuendalProcessor::loadGlobalSettings()
 
     leftHandedMouse = s.leftHandedMouse;
     gpuDrawing = s.gpuDrawing;
-    windowScale = s.windowScale;
-    brightness = s.brightness;
-    contrast = s.contrast;
+    shared.setWindowScale (s.windowScale);
+    shared.setArtwork ({ s.brightness, s.contrast });
     loadModelOnAudioThread = s.loadModelOnAudioThread;
     panel = s.panel;
 
     // The artwork is adjusted here, on the constructing thread, so that the first
     // editor already shows it; the store keeps the pictures for later instances.
-    if (brightness != 0.0f || contrast != 0.0f)
-        sharedData->setImageAdjustments (brightness, contrast, {});
+    if (s.brightness != 0.0f || s.contrast != 0.0f)
+        sharedData->setImageAdjustments (s.brightness, s.contrast, {});
 }
 
 bool QuendalProcessor::saveGlobalSettings()
 {
     ostrel::GlobalSettings s;
-    s.windowScale = windowScale;
-    s.brightness = brightness;
-    s.contrast = contrast;
+    const auto artwork = shared.getArtwork();
+    s.windowScale = shared.getWindowScale();
+    s.brightness = artwork.brightness;
+    s.contrast = artwork.contrast;
     s.loadModelOnAudioThread = loadModelOnAudioThread;
     s.panel = panel;
     return s.saveProductKeys (settings);

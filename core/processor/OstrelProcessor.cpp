@@ -64,7 +64,7 @@ void OstrelProcessor::setBypassFadeTime (double rate, double milliseconds)
 
 void OstrelProcessor::applyLevelRamp (float* left, float* right, int numSamples) noexcept
 {
-    inputLevel.applyGain (left, right, numSamples);
+    shared.applyInputLevel (left, right, numSamples);
 }
 
 bool OstrelProcessor::bypassGateIsClosed() noexcept

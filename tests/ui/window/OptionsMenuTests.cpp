@@ -96,7 +96,7 @@ TEST_F (OptionsMenu, TicksTheWindowSizeByTheProcessorsScale)
 
     for (const auto& row : rows)
     {
-        processor->windowScale = row.scale;
+        processor->shared.setWindowScale (row.scale);
         EXPECT_EQ (tickedTexts (openAt ("Window Size")).joinIntoString ("|"), row.ticked) << row.scale;
     }
 }
@@ -108,8 +108,8 @@ TEST_F (OptionsMenu, TicksTheBrightnessAndContrastThatEqualTheProcessorsExactly)
 
     for (const auto& row : rows)
     {
-        processor->brightness = row.brightness;
-        processor->contrast = row.contrast;
+        processor->shared.setBrightness (row.brightness);
+        processor->shared.setContrast (row.contrast);
         EXPECT_EQ (tickedTexts (openAt ("Artwork/Brightness")).joinIntoString ("|"), row.brightnessTick);
         EXPECT_EQ (tickedTexts (openAt ("Artwork/Contrast")).joinIntoString ("|"), row.contrastTick);
     }
@@ -183,23 +183,23 @@ TEST_F (OptionsMenu, ASizeItemResizesTheEditorAndSavesTheScale)
 
 TEST_F (OptionsMenu, ABrightnessChoiceSavesAndRecomputesEvenWhenAlreadyTicked)
 {
-    processor->brightness = 0.1f;
+    processor->shared.setBrightness (0.1f);
     choose ("Artwork/Brightness/+10%");
     ASSERT_TRUE (deliverPostedMessages());
 
-    EXPECT_FLOAT_EQ (processor->brightness, 0.1f);
+    EXPECT_FLOAT_EQ (processor->shared.getArtwork().brightness, 0.1f);
     EXPECT_NEAR (productSetting ("Brightness", 0.0), 0.1, 1.0e-6);
     EXPECT_TRUE (runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 10000));
 
     choose ("Artwork/Contrast/-15%");
     ASSERT_TRUE (deliverPostedMessages());
-    EXPECT_FLOAT_EQ (processor->contrast, -0.15f);
+    EXPECT_FLOAT_EQ (processor->shared.getArtwork().contrast, -0.15f);
     runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 10000);
 
     choose ("Artwork/Reset");
     ASSERT_TRUE (deliverPostedMessages());
-    EXPECT_EQ (processor->brightness, 0.0f);
-    EXPECT_EQ (processor->contrast, 0.0f);
+    EXPECT_EQ (processor->shared.getArtwork().brightness, 0.0f);
+    EXPECT_EQ (processor->shared.getArtwork().contrast, 0.0f);
     EXPECT_EQ (productSetting ("Contrast", 1.0), 0.0);
     runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 10000);
 }
@@ -237,14 +237,14 @@ TEST_F (OptionsMenu, TheWebPageAndAboutEntriesGoThroughThePlatformAndTheAboutPan
 
 TEST_F (OptionsMenu, DismissingChangesNothing)
 {
-    const auto scale = processor->windowScale;
-    const auto brightness = processor->brightness;
+    const auto scale = processor->shared.getWindowScale();
+    const auto brightness = processor->shared.getArtwork().brightness;
     openAt();
     dismissMenus();
     ASSERT_TRUE (deliverPostedMessages());
 
-    EXPECT_EQ (processor->windowScale, scale);
-    EXPECT_EQ (processor->brightness, brightness);
+    EXPECT_EQ (processor->shared.getWindowScale(), scale);
+    EXPECT_EQ (processor->shared.getArtwork().brightness, brightness);
     EXPECT_FALSE (window->loadingOverlay->isVisible());
     EXPECT_FALSE (window->aboutPanel->isVisible());
 }

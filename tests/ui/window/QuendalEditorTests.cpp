@@ -24,7 +24,7 @@ protected:
     void reopenAt (double scale)
     {
         close();
-        processor->windowScale = scale;
+        processor->shared.setWindowScale (scale);
         open();
     }
 
@@ -51,7 +51,7 @@ TEST_F (EditorSize, OpensAtTheProcessorsScaleWithTheWindowScaledInside)
         EXPECT_EQ (window->getTransform().mat01, 0.0f);
         EXPECT_NEAR (window->getTransform().mat00, row.width / 1000.0, 1.0e-6);
         EXPECT_NEAR (window->getTransform().mat11, row.width / 1000.0, 1.0e-6);
-        EXPECT_NEAR (processor->windowScale, row.width / 1000.0, 1.0e-9);
+        EXPECT_NEAR (processor->shared.getWindowScale(), row.width / 1000.0, 1.0e-9);
     }
 }
 
@@ -79,9 +79,9 @@ TEST_F (EditorSize, TheHostIsHeldToTheLimitsAndTheAspectRatio)
 
     // A size that gets past the constrainer still gives a scale inside 0.5 .. 2.
     editor->setSize (400, 132);
-    EXPECT_DOUBLE_EQ (processor->windowScale, 0.5);
+    EXPECT_DOUBLE_EQ (processor->shared.getWindowScale(), 0.5);
     editor->setSize (2400, 792);
-    EXPECT_DOUBLE_EQ (processor->windowScale, 2.0);
+    EXPECT_DOUBLE_EQ (processor->shared.getWindowScale(), 2.0);
 }
 
 TEST_F (EditorSize, TheSettingsAreWrittenAgain1500MsAfterOpening)
@@ -126,7 +126,7 @@ TEST_F (EditorSize, ClosingWhileSettlingKeepsTheScaleInTheProcessorOnly)
     close();
     runMessageLoop (1700);   // longer than the settling period: nothing may be saved in it
 
-    EXPECT_DOUBLE_EQ (processor->windowScale, 1.33);
+    EXPECT_DOUBLE_EQ (processor->shared.getWindowScale(), 1.33);
     EXPECT_NE (productSetting ("WindowSize", 0.0), 1.33);
 
     processor->saveGlobalSettings();
@@ -148,12 +148,12 @@ TEST_F (EditorSize, ADoubleClickOnTheCornerReturnsToTheDesignSizeAndSaves100MsLa
     editor->mouseDown (pressOn (corner, 2));
     EXPECT_EQ (editor->getWidth(), 1000);
     EXPECT_EQ (editor->getHeight(), 330);
-    EXPECT_DOUBLE_EQ (processor->windowScale, 1.0);
+    EXPECT_DOUBLE_EQ (processor->shared.getWindowScale(), 1.0);
     EXPECT_EQ (editor->getSettlePeriod(), 100);
     EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::cornerReset);
 
     // The corner's reset saves 1.0 even though a settling period with 1.5 was running.
-    processor->windowScale = 1.5;
+    processor->shared.setWindowScale (1.5);
     processor->saveGlobalSettings();
     waitUntilSaved();
     EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 1.0);

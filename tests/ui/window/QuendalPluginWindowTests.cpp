@@ -38,7 +38,7 @@ protected:
     juce::StringArray lockList() const
     {
         const juce::ScopedLock sl (processor->getCallbackLock());
-        return processor->lockedParameters;
+        return processor->shared.getLockedParameters();
     }
 };
 
@@ -170,7 +170,7 @@ TEST_F (PluginWindow, LockAllPutsEveryLockableParameterAndTheBypassIntoTheList)
     EXPECT_TRUE (locked.contains ("Echo A Sync"));
     EXPECT_TRUE (locked.contains ("Coil Mode"));
     EXPECT_EQ (locked.size(), 15 + 12 + 3);   // both Model boxes name "Model"
-    EXPECT_EQ (processor->lockedParametersText, locked.joinIntoString ("|"));
+    EXPECT_EQ (processor->shared.getLockedParametersText(), locked.joinIntoString ("|"));
 
     window->actionListenerCallback (ostrel::WidgetActionMessages::unlockParameterAll);
     EXPECT_EQ (lockList(), juce::StringArray ("DSPBypass"));
@@ -181,8 +181,7 @@ TEST_F (PluginWindow, LockAllPutsEveryLockableParameterAndTheBypassIntoTheList)
 TEST_F (PluginWindow, AStateWithLocksShowsItsPadlocksOneSecondAfterTheBuild)
 {
     close();
-    processor->lockedParameters = juce::StringArray ({ "DSPBypass", "Mix", "Echo A Enable", "Model" });
-    processor->lockedParametersText = processor->lockedParameters.joinIntoString ("|");
+    processor->shared.setLockedParameters ({ "DSPBypass", "Mix", "Echo A Enable", "Model" });
     open();
 
     EXPECT_FALSE (window->knob (KnobSlot::mix).locked);
@@ -224,7 +223,7 @@ TEST_F (PluginWindow, AHostStateRestoredWhileOpenMovesThePadlocksToo)
 TEST_F (PluginWindow, TheLockListChangesUnderTheLockTheHostReadsItWith)
 {
     window->knob (KnobSlot::drive).setLocked (true);
-    const auto before = processor->lockedParametersText;
+    const auto before = processor->shared.getLockedParametersText();
 
     std::atomic<bool> holding { false };
     juce::String seenWhileHolding;
@@ -234,7 +233,7 @@ TEST_F (PluginWindow, TheLockListChangesUnderTheLockTheHostReadsItWith)
         const juce::ScopedLock sl (processor->getCallbackLock());
         holding = true;
         std::this_thread::sleep_for (std::chrono::milliseconds (150));
-        seenWhileHolding = processor->lockedParametersText;
+        seenWhileHolding = processor->shared.getLockedParametersText();
     });
 
     while (! holding)
@@ -244,7 +243,7 @@ TEST_F (PluginWindow, TheLockListChangesUnderTheLockTheHostReadsItWith)
     host.join();
 
     EXPECT_EQ (seenWhileHolding, before);
-    EXPECT_TRUE (processor->lockedParameters.contains ("Drive"));
+    EXPECT_TRUE (processor->shared.getLockedParameters().contains ("Drive"));
 }
 
 TEST_F (PluginWindow, ThePanelSwitchShowsOneViewAndIsStoredUnderPanel)
@@ -270,7 +269,7 @@ TEST_F (PluginWindow, ThePanelSwitchShowsOneViewAndIsStoredUnderPanel)
 TEST_F (PluginWindow, AnArtworkRefreshShowsTheOverlayUntilTheFaceplateIsRebuilt)
 {
     window->setPanel (1);
-    processor->brightness = 0.1f;
+    processor->shared.setBrightness (0.1f);
     window->refreshGraphics();
     EXPECT_TRUE (window->loadingOverlay->isVisible());
 
@@ -279,7 +278,7 @@ TEST_F (PluginWindow, AnArtworkRefreshShowsTheOverlayUntilTheFaceplateIsRebuilt)
     EXPECT_TRUE (window->panelPictures[1]->isVisible());
     EXPECT_EQ (window->knobList.size(), 15);
 
-    processor->brightness = 0.0f;
+    processor->shared.setBrightness (0.0f);
     window->refreshGraphics();
     runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 10000);
 }

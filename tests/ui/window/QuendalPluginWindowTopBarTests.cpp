@@ -36,7 +36,7 @@ TEST_F (TopBar, ASavedPresetIsListedShownAndLoadsBackIntoEveryWidgetAtOnce)
     const auto lead = presets().getChildFile ("Bass/Lead.kvp");
     ASSERT_TRUE (lead.existsAsFile()) << "the extension is appended";
     EXPECT_EQ (browser().getText(), "Lead");
-    EXPECT_EQ (processor->currentPreset, lead.getFullPathName());
+    EXPECT_EQ (processor->shared.getCurrentPreset(), lead.getFullPathName());
     EXPECT_EQ (browser().getCurrentPresetPath(), lead.getFullPathName());
 
     // Everything else moves away; then the preset is chosen in the browser with the poll
@@ -331,7 +331,7 @@ TEST_F (TopBar, TheBypassSwitchStaysLockedWithoutAPadlock)
 
     window->setAllLocked (false);
     EXPECT_TRUE (bypass.locked);
-    EXPECT_TRUE (processor->lockedParameters.contains ("DSPBypass"));
+    EXPECT_TRUE (processor->shared.getLockedParameters().contains ("DSPBypass"));
 }
 
 TEST_F (TopBar, TheButtonsKeepTheirPicturesWhileTheBackgroundFollowsTheBrightness)
@@ -341,7 +341,7 @@ TEST_F (TopBar, TheButtonsKeepTheirPicturesWhileTheBackgroundFollowsTheBrightnes
     const auto backgroundPixel = [this] { return window->background.getImage().getPixelAt (1000, 330); };
     const auto button = buttonPixel(), before = backgroundPixel();
 
-    processor->brightness = 0.3f;
+    processor->shared.setBrightness (0.3f);
     window->refreshGraphics();
     ASSERT_TRUE (runMessageLoopUntil ([&] { return backgroundPixel() != before; }, 20000));
     runMessageLoop (50);

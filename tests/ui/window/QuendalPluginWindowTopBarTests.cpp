@@ -137,7 +137,7 @@ TEST_F (TopBar, EachWindowOwnsItsSaveDialogWhichClosesWithIt)
     // The other instance's dialog still saves, through its own window.
     ASSERT_TRUE (services->chooseFile (presets().getChildFile ("Other.kvp")));
     EXPECT_TRUE (presets().getChildFile ("Other.kvp").existsAsFile());
-    EXPECT_EQ (otherProcessor.currentPreset, presets().getChildFile ("Other.kvp").getFullPathName());
+    EXPECT_EQ (otherProcessor.shared.getCurrentPreset(), presets().getChildFile ("Other.kvp").getFullPathName());
 
     otherEditor.reset();
     EXPECT_EQ (services->openSaveDialogs(), 0u);

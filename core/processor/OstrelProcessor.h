@@ -15,7 +15,8 @@
     for each of them; the others belong to one thread. The most-derived class
     constructs the audio-processor base with its buses.
 */
-class OstrelProcessor : public virtual juce::AudioProcessor
+class OstrelProcessor : public virtual juce::AudioProcessor,
+                        public juce::VSTCallbackHandler
 {
 public:
     OstrelProcessor();
@@ -34,6 +35,11 @@ public:
     const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String&) override {}
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Answers the VST2 entry's question whether a parameter can read a host's text
+        (Vst2TextQuery.h); any other vendor-specific call gets 0. Message thread. */
+    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
+                                                           void* ptr, float opt) override;
 
     //==============================================================================
     /** Starts the crossfade towards the dry input (true) or back to the processed signal. */

@@ -6,7 +6,10 @@
 // conversion writes past its buffer for a lead byte without its continuation
 // bytes. So the text is checked here, by the strict UTF-8 check that every
 // other outside text passes, and a text that fails it goes no further: the
-// parameter stays as it was.
+// parameter stays as it was. A text that is valid UTF-8 but holds nothing the
+// parameter can read is refused too, with 0 as the format allows: JUCE's wrapper
+// would report success whatever the parameter made of it, so the entry asks the
+// processor first (Vst2TextQuery.h).
 //
 // Two more guards sit here, for what JUCE's wrapper reads and writes through a
 // host's pointers: an opcode that needs its pointer answers 0 for a null one
@@ -34,6 +37,7 @@
 #endif
 
 #include "core/files/Utf8.h"
+#include "core/processor/Vst2TextQuery.h"
 
 #undef VSTPluginMain
 
@@ -148,6 +152,11 @@ namespace
         auto* dispatcher = juceDispatcher.load();
 
         if (dispatcher == nullptr)
+            return 0;
+
+        if (opcode == effString2Parameter
+            && dispatcher (effect, effVendorSpecific, ostrel::vst2TextQuery::opcode, index, ptr, 0.0f)
+                   == ostrel::vst2TextQuery::unreadable)
             return 0;
 
         if (opcode == effGetInputProperties || opcode == effGetOutputProperties)

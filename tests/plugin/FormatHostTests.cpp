@@ -576,20 +576,26 @@ TEST_P (FormatHost, ATypedTextWithoutANumberTheParameterReadsChangesNothing)
     auto* effect = isVst3() ? nullptr : static_cast<AEffect*> (plugin->getPlatformSpecificData());
     ASSERT_TRUE (isVst3() || effect != nullptr);
 
-    // Typed as a host types it: a VST3 host sets what the controller gives back,
-    // a VST2 host hands the text to the plug-in.
+    // Typed as a host types it: a VST3 host sets what the controller gives back
+    // (the format has no way to refuse), a VST2 host hands the text to the
+    // plug-in, which answers 1 for a text it took and 0 for one it refused.
+    enum class Answer { none, taken, refused };
+
     auto type = [&] (int index, const char* text)
     {
         if (isVst3())
         {
             params[index]->setValueNotifyingHost (params[index]->getValueForText (text));
-            return;
+            return Answer::none;
         }
 
         char bytes[64] {};
         std::strncpy (bytes, text, sizeof (bytes) - 1);
-        effect->dispatcher (effect, effString2Parameter, index, 0, bytes, 0.0f);
+        return effect->dispatcher (effect, effString2Parameter, index, 0, bytes, 0.0f) != 0 ? Answer::taken
+                                                                                           : Answer::refused;
     };
+    const auto refused = isVst3() ? Answer::none : Answer::refused;
+    const auto taken = isVst3() ? Answer::none : Answer::taken;
 
     params[echoATimeIndex]->setValueNotifyingHost (0.3f);
     params[mix]->setValueNotifyingHost (0.6f);
@@ -598,14 +604,14 @@ TEST_P (FormatHost, ATypedTextWithoutANumberTheParameterReadsChangesNothing)
     for (const auto& [index, text] : { std::pair<int, const char*> { echoATimeIndex, "abc" }, { echoATimeIndex, "1/4" }, { echoATimeIndex, "" },
                                        { mix, "abc" }, { mix, "%" }, { drive, "nan" } })
     {
-        type (index, text);
+        EXPECT_EQ (type (index, text), refused) << params[index]->getName (100) << ": \"" << text << "\"";
         EXPECT_EQ (valuesOf (*plugin), before) << params[index]->getName (100) << ": \"" << text << "\"";
     }
 
     // What a parameter reads still sets it.
-    type (echoATimeIndex, "250ms");
+    EXPECT_EQ (type (echoATimeIndex, "250ms"), taken);
     EXPECT_EQ (params[echoATimeIndex]->getCurrentValueAsText(), "250.0ms");
-    type (mix, "50%");
+    EXPECT_EQ (type (mix, "50%"), taken);
     EXPECT_EQ (params[mix]->getCurrentValueAsText(), "50%");
 }
 

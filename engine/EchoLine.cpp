@@ -112,6 +112,14 @@ void EchoLine::restart() noexcept
     restartSmoothing = true;
 }
 
+void EchoLine::clear() noexcept
+{
+    restart();
+
+    for (auto* filter : { &toneFilter, &dcFilter, &feedbackFilter })
+        filter->clearHistory();
+}
+
 void EchoLine::setRandomSeed (juce::int64 seed) noexcept
 {
     driftModulator.setRandomSeed (seed);

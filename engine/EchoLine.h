@@ -42,6 +42,10 @@ public:
         before the restart gives silence, exactly as a cleared memory would. */
     void restart() noexcept;
 
+    /** A restart that also forgets the loop filters' history, so that silence in gives
+        silence out from here on. Constant time, like restart(). */
+    void clear() noexcept;
+
     /** In place: the signal is replaced by its echoes. Requires a prepared line. */
     void process (float* left, float* right, int numSamples) noexcept;
     void processSample (float& left, float& right) noexcept;

@@ -269,6 +269,20 @@ void QuendalProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize
 void QuendalProcessor::reset()
 {
     modelThread.waitUntilIdle();
+
+    // Every tail stops here: the lines' memories, the combs, the filters' history and
+    // the noise gates, each in constant time. The drive keeps nothing of the signal.
+    // The engines keep their responses and lose only their history.
+    for (auto* line : { &echoLineA, &echoLineB })
+        line->clear();
+
+    for (auto* comb : { &combA, &combB })
+        comb->clear();
+
+    for (auto* envelope : { &noiseEnvelopeA, &noiseEnvelopeB })
+        envelope->clear();
+
+    highPass.clearHistory();
     engineA.reset();
     engineB.reset();
     modelFadeIn.gain = modelFadeIn.floor;

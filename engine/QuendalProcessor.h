@@ -63,6 +63,9 @@ public:
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
+
+    /** Stops every tail: silence in gives silence out from the next block on. Keeps
+        the loaded impulse responses. Also the last step of every preparation. */
     void reset() override;
 
     juce::AudioProcessorEditor* createEditor() override;

@@ -53,7 +53,12 @@ TEST (QuendalProcessorRealTime, NoBlockAllocatesWhileEveryParameterIsSwept)
         juce::AudioBuffer<float> hostBlock (buffer.getArrayOfWritePointers(), 2, n);
 
         {
+            // Now and then a host's reset between two blocks, on the audio thread as CLAP has it.
             ScopedAllocationCounter counter;
+
+            if (step % 17 == 5)
+                processor.reset();
+
             processor.processBlock (hostBlock, midi);
             allocations += counter.count();
         }

@@ -268,7 +268,9 @@ void QuendalProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize
 
 void QuendalProcessor::reset()
 {
-    modelThread.waitUntilIdle();
+    // CLAP calls this on the audio thread, so it never waits for a model load under
+    // way: an engine that the load holds is busy and left to it, and its new
+    // convolvers start without history anyway. Preparation waits before it calls this.
 
     // Every tail stops here: the lines' memories, the combs, the filters' history and
     // the noise gates, each in constant time. The drive keeps nothing of the signal.

@@ -65,7 +65,9 @@ public:
     using juce::AudioProcessor::processBlockBypassed;
 
     /** Stops every tail: silence in gives silence out from the next block on. Keeps
-        the loaded impulse responses. Also the last step of every preparation. */
+        the loaded impulse responses. Also the last step of every preparation.
+        Real-time safe (CLAP's reset is an audio-thread call): never waits for a model
+        load, takes no lock and allocates nothing. */
     void reset() override;
 
     juce::AudioProcessorEditor* createEditor() override;

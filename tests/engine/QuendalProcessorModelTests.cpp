@@ -407,3 +407,49 @@ TEST (ModelSwitch, ALongBlockWithAResponseKeptFromAShorterPreparationIsConvolved
     EXPECT_GT (expected.getMagnitude (0, 0, expected.getNumSamples()), 0.01f);
     EXPECT_LT (worst, 1.0e-4f);
 }
+
+TEST (ModelSwitch, AResetWhileAModelLoadsReturnsAtOnceAndTheLoadFinishesOnItsOwn)
+{
+    // CLAP resets on the audio thread, which must not wait for the model thread. A
+    // reset that waited would always return after the load; one that doesn't returns,
+    // in at least one of a few rounds, while the load at 192 kHz is still under way.
+    bool returnedDuringALoad = false;
+
+    for (int round = 0; round < 10 && ! returnedDuringALoad; ++round)
+    {
+        QuendalProcessor processor;
+        processor.prepareToPlay (192000.0, 64);
+        setModel (processor, 1 + round % 2);
+
+        juce::AudioBuffer<float> signal (2, 64);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < 200 && processor.getModelSwitchState() != QuendalProcessor::switchLoading; ++b)
+        {
+            signal.clear();
+            processor.processBlock (signal, midi);
+        }
+
+        ASSERT_EQ (processor.getModelSwitchState(), QuendalProcessor::switchLoading);
+        processor.reset();
+        returnedDuringALoad = processor.isModelThreadLoading();
+
+        // The switch completes as if nothing had happened, with the new model's responses.
+        for (int b = 0; b < 2000 && processor.getModelSwitchState() != QuendalProcessor::switchIdle; ++b)
+        {
+            const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
+
+            while (processor.isModelThreadLoading() && juce::Time::getMillisecondCounter() < giveUp)
+                std::this_thread::yield();
+
+            signal.clear();
+            processor.processBlock (signal, midi);
+        }
+
+        EXPECT_EQ (processor.getModelSwitchState(), QuendalProcessor::switchIdle);
+        EXPECT_EQ (processor.getCurrentModel(), 1 + round % 2);
+        EXPECT_TRUE (processor.getEngine (0).isLoaded() && processor.getEngine (1).isLoaded());
+    }
+
+    EXPECT_TRUE (returnedDuringALoad);
+}

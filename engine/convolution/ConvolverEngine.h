@@ -179,6 +179,10 @@ public:
     double getAppliedGain() const noexcept         { return appliedGain; }
     int getWetBufferSize() const noexcept          { return wetBuffer.getNumSamples(); }
 
+    /** How many of the two convolvers run a tail stage on a thread of their own: none
+        unless the response is longer than two tail partitions. */
+    int getBackgroundThreadCount() const noexcept  { return (int) left->hasBackgroundThread() + (int) right->hasBackgroundThread(); }
+
     /** The response at its own rate, after the gain or normalisation. */
     const juce::AudioBuffer<float>& getImpulseResponse() const noexcept          { return irBuffer; }
 

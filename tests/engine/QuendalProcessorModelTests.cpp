@@ -453,3 +453,19 @@ TEST (ModelSwitch, AResetWhileAModelLoadsReturnsAtOnceAndTheLoadFinishesOnItsOwn
 
     EXPECT_TRUE (returnedDuringALoad);
 }
+
+TEST (ModelSwitch, NoModelsResponsesStartATailThreadAtAnyRate)
+{
+    // Even resampled to 192 kHz every model stays within the head and first tail stages.
+    for (double r : { 44100.0, 192000.0 })
+        for (int model = 0; model < 3; ++model)
+        {
+            QuendalProcessor processor;
+            setModel (processor, model);
+            processor.prepareToPlay (r, 64);
+
+            ASSERT_TRUE (processor.getEngine (0).isLoaded() && processor.getEngine (1).isLoaded());
+            EXPECT_EQ (processor.getEngine (0).getBackgroundThreadCount() + processor.getEngine (1).getBackgroundThreadCount(), 0)
+                << "model " << model << " at " << r;
+        }
+}

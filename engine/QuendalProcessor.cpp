@@ -234,7 +234,7 @@ void QuendalProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize
         preparedSampleRate = fs;
         preparedOnce = 1;
 
-        modelSwitchState = switchIdle;
+        modelSwitchState = ModelSwitchState::idle;
         currentModel = choiceParameter (Index::model)->getIndex();
         loadModelImpulseResponses (currentModel);
 
@@ -444,10 +444,21 @@ void QuendalProcessor::processEchoRouting (juce::AudioBuffer<float>& buffer, int
     if (juce::isPositiveAndBelow (coilMode, (int) numCoilModes))
         routeEchoes (coilMode, left, right, n);
 
-    if (modelSwitchState >= 1 && modelSwitchState <= 3)
-        modelFadeOut.apply (buffer, n);
-    else if (modelSwitchState == 4)
-        modelFadeIn.apply (buffer, n);
+    switch (modelSwitchState)
+    {
+        case ModelSwitchState::fadingOut:
+        case ModelSwitchState::clearing:
+        case ModelSwitchState::loading:
+            modelFadeOut.apply (buffer, n);
+            break;
+
+        case ModelSwitchState::fadingIn:
+            modelFadeIn.apply (buffer, n);
+            break;
+
+        case ModelSwitchState::idle:
+            break;
+    }
 
     auto& mixRamp = floatParameter (Index::mix)->valueRamp;
     mixRamp.takePendingTarget();
@@ -653,25 +664,25 @@ void QuendalProcessor::updateModelSwitch() noexcept
 
     switch (modelSwitchState)
     {
-        case switchIdle:
+        case ModelSwitchState::idle:
             // While an engine is busy the switch starts in a later block.
             if (model != currentModel && enginesFree)
             {
                 modelFadeOut.gain = 1.0f;
-                modelSwitchState = switchFadingOut;
+                modelSwitchState = ModelSwitchState::fadingOut;
             }
             break;
 
-        case switchFadingOut:
+        case ModelSwitchState::fadingOut:
             if (! modelFadeOut.isMoving() && enginesFree && ! engineA.isResetting() && ! engineB.isResetting())
             {
                 engineA.reset();
                 engineB.reset();
-                modelSwitchState = switchClearing;
+                modelSwitchState = ModelSwitchState::clearing;
             }
             break;
 
-        case switchClearing:
+        case ModelSwitchState::clearing:
             currentModel = model;
 
             // From here on neither engine touches its convolvers, which the load replaces.
@@ -681,25 +692,22 @@ void QuendalProcessor::updateModelSwitch() noexcept
             if (loadModelOnAudioThread || ! modelThread.requestLoad (model))
                 loadModelInThisBlock (model);
 
-            modelSwitchState = switchLoading;
+            modelSwitchState = ModelSwitchState::loading;
             break;
 
-        case switchLoading:
+        case ModelSwitchState::loading:
             if (enginesFree)
             {
                 modelFadeIn.gain = modelFadeIn.floor;
-                modelSwitchState = switchFadingIn;
+                modelSwitchState = ModelSwitchState::fadingIn;
             }
             break;
 
-        case switchFadingIn:
+        case ModelSwitchState::fadingIn:
             if (! modelFadeIn.isMoving())
-                modelSwitchState = switchIdle;
+                modelSwitchState = ModelSwitchState::idle;
             break;
 
-        default:
-            modelSwitchState = switchIdle;
-            break;
     }
 }
 

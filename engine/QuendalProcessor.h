@@ -146,10 +146,11 @@ public:
         model thread's. An index without responses loads nothing. */
     void loadModelImpulseResponses (int model);
 
-    enum ModelSwitchState { switchIdle = 0, switchFadingOut, switchClearing, switchLoading, switchFadingIn };
+    /** The model switch's steps, in the order a switch takes them. */
+    enum class ModelSwitchState { idle, fadingOut, clearing, loading, fadingIn };
 
     // The model switch as it stands; for tests and inspection, not while a block runs.
-    int getModelSwitchState() const noexcept                        { return modelSwitchState; }
+    ModelSwitchState getModelSwitchState() const noexcept           { return modelSwitchState; }
     int getCurrentModel() const noexcept                            { return currentModel; }
     bool isModelThreadLoading() const noexcept                      { return modelThread.isLoading(); }
     const ostrel::ConvolverEngine& getEngine (int line) const noexcept  { return line == 0 ? engineA : engineB; }
@@ -203,7 +204,7 @@ private:
 
     ostrel::ConvolverEngine engineA, engineB;
     int currentModel = 0;
-    int modelSwitchState = 0;
+    ModelSwitchState modelSwitchState = ModelSwitchState::idle;
     ostrel::FadeRamp modelFadeIn, modelFadeOut;
 
     // After the engines, so that it is stopped (and a load under way has finished)

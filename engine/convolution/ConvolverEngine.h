@@ -133,8 +133,10 @@ public:
         rebuild under way; 0 starts one at the next block. Any thread. */
     void setRebuildCountdown (int numSamples) noexcept  { rebuildCountdown.store (numSamples, std::memory_order_release); }
 
-    /** -1 idle, 0 requested, 1 fading out, 2 rebuilding, 3 fading in. */
-    int getRebuildState() const noexcept    { return rebuildState.load (std::memory_order_acquire); }
+    /** A rebuild's steps, in the order it takes them. */
+    enum class RebuildState { idle, requested, fadingOut, rebuilding, fadingIn };
+
+    RebuildState getRebuildState() const noexcept  { return rebuildState.load (std::memory_order_acquire); }
     bool isRebuildDone() const noexcept     { return rebuildDone.load (std::memory_order_acquire); }
     int getRebuildCountdown() const noexcept { return rebuildCountdown.load (std::memory_order_acquire); }
 
@@ -251,7 +253,7 @@ private:
 
     std::atomic<int> timerTicks { 0 };
     std::atomic<int> rebuildCountdown { countdownOff };
-    std::atomic<int> rebuildState { -1 };
+    std::atomic<RebuildState> rebuildState { RebuildState::idle };
     std::atomic<bool> rebuildDone { false };
     std::atomic<bool> rebuildActive { false };
     std::atomic<bool> rebuildAbortRequested { false };

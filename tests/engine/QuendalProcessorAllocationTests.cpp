@@ -83,13 +83,13 @@ TEST (QuendalProcessorRealTime, AResetWhileAModelLoadsAllocatesNothing)
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
 
-    for (int b = 0; b < 200 && processor.getModelSwitchState() != QuendalProcessor::switchLoading; ++b)
+    for (int b = 0; b < 200 && processor.getModelSwitchState() != QuendalProcessor::ModelSwitchState::loading; ++b)
     {
         buffer.clear();
         processor.processBlock (buffer, midi);
     }
 
-    ASSERT_EQ (processor.getModelSwitchState(), QuendalProcessor::switchLoading);
+    ASSERT_EQ (processor.getModelSwitchState(), QuendalProcessor::ModelSwitchState::loading);
 
     // The counter sees this thread alone: the model thread's load allocates as it must.
     ScopedAllocationCounter counter;

@@ -438,6 +438,6 @@ TEST (QuendalProcessorChain, EveryResetAndPreparationStopsTheTailsAndKeepsTheMod
             EXPECT_GT (peak, 0.1f) << "the tail that the other cases must stop";
 
         EXPECT_TRUE (processor.getEngine (0).isLoaded() && processor.getEngine (1).isLoaded()) << c.name;
-        EXPECT_EQ (processor.getModelSwitchState(), QuendalProcessor::switchIdle) << c.name;
+        EXPECT_EQ (processor.getModelSwitchState(), QuendalProcessor::ModelSwitchState::idle) << c.name;
     }
 }

@@ -10,6 +10,8 @@
 #include "../ui/look/SharedData.h"
 #include "../ui/look/OstrelLookAndFeel.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr double parameterRampSeconds = 0.01;
@@ -142,7 +144,9 @@ float QuendalProcessor::echoTimeFromText (int line, const juce::String& text) co
 
 bool QuendalProcessor::changesOtherParameterTexts (int parameterIndex) const noexcept
 {
-    return parameterIndex == Index::echoASync || parameterIndex == Index::echoBSync;
+    // A line's sync switch turns its time's text from milliseconds into divisions.
+    return std::any_of (std::begin (lineParameters), std::end (lineParameters),
+                        [parameterIndex] (const LineParameters& line) { return parameterIndex == line.sync; });
 }
 
 //==============================================================================

@@ -8,6 +8,9 @@
 // other outside text passes, and a text that fails it goes no further: the
 // parameter stays as it was. Everything else goes to JUCE's dispatcher untouched.
 //
+// On Linux the editor opens through a window of our own (Vst2EditorWindow.h), so that
+// a host learns of the editor's window before it sees it configured.
+//
 // The build compiles JUCE's wrapper with its VSTPluginMain renamed to
 // juceVstPluginMain (plugin/CMakeLists.txt), so this file's VSTPluginMain is the
 // module's entry; the module exports nothing else.
@@ -26,6 +29,10 @@
 #endif
 
 #include "core/files/Utf8.h"
+
+#if defined (__linux__)
+ #include "Vst2EditorWindow.h"
+#endif
 
 #undef VSTPluginMain
 
@@ -60,7 +67,19 @@ namespace
             return 0;
 
         auto* dispatcher = juceDispatcher.load();
-        return dispatcher != nullptr ? dispatcher (effect, opcode, index, value, ptr, opt) : 0;
+
+        if (dispatcher == nullptr)
+            return 0;
+
+       #if defined (__linux__)
+        if (opcode == effEditOpen && ptr != nullptr)
+            return ostrel::vst2::openEditorInHostWindow ((unsigned long) (uintptr_t) ptr, [&] (void* parent)
+            {
+                return (std::intptr_t) dispatcher (effect, opcode, index, value, parent, opt);
+            });
+       #endif
+
+        return dispatcher (effect, opcode, index, value, ptr, opt);
     }
 }
 

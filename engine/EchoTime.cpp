@@ -24,19 +24,30 @@ juce::String toText (float normalised, bool synced)
 
 float fromText (const juce::String& text, bool synced)
 {
+    // A text the mode can't read gives NaN, which the parameter takes as no change:
+    // a division name while free ("1/4" is no time), a time or an unknown name while synced.
+    constexpr float unreadable = std::numeric_limits<float>::quiet_NaN();
+
     if (synced)
     {
         for (int i = 0; i < numDivisions; ++i)
-            if (text.equalsIgnoreCase (divisions[(size_t) i].name))
+            if (text.trim().equalsIgnoreCase (divisions[(size_t) i].name))
                 return normalisedForDivision (i);
 
-        return normalisedForDivision (10);
+        return unreadable;
     }
 
-    // The texts write whole seconds as "sec"; read them back in the unit they name.
-    const auto trimmed = text.trim();
-    const bool inSeconds = ! trimmed.containsIgnoreCase ("ms") && trimmed.containsIgnoreCase ("s");
-    const float ms = (float) ostrel::OutsideNumber::read (trimmed) * (inSeconds ? 1000.0f : 1.0f);
+    // A number, then nothing or the unit it is in; the texts write whole seconds as "sec".
+    juce::String unit;
+    const auto number = ostrel::OutsideNumber::readLeading (text, &unit);
+    unit = unit.trim();
+
+    const bool inSeconds = unit.equalsIgnoreCase ("s") || unit.equalsIgnoreCase ("sec");
+
+    if (! number.has_value() || ! (inSeconds || unit.isEmpty() || unit.equalsIgnoreCase ("ms")))
+        return unreadable;
+
+    const float ms = (float) *number * (inSeconds ? 1000.0f : 1.0f);
 
     if (ms <= 0.0f)
         return 0.0f;

@@ -48,5 +48,8 @@ namespace EchoTime
     }
 
     juce::String toText (float normalised, bool synced);
+
+    /** The normalised value of a typed text in the mode in force; NaN for a text
+        that mode can't read, which leaves the parameter as it is. */
     float fromText (const juce::String& text, bool synced);
 }

@@ -32,6 +32,7 @@ for target in "${targets[@]}"; do
     case $target in
         HostStateFuzzer|PresetFuzzer) dict=(-dict=fuzz/state.dict) ;;
         SettingsFuzzer) dict=(-dict=fuzz/settings.dict) ;;
+        NotificationFeedFuzzer) dict=(-dict=fuzz/feed.dict) ;;
         ParameterTextFuzzer) dict=(-dict=fuzz/parameters.dict) ;;
     esac
 

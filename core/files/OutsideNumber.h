@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <optional>
 
 namespace ostrel
 {
@@ -24,6 +25,11 @@ namespace OutsideNumber
 
     /** The leading number of the text, as juce::String::getDoubleValue reads it, exponents held. */
     double read (const juce::String& text);
+
+    /** The leading number of the text as read() reads it, with what follows it in
+        rest; nothing when the text, leading blanks aside, starts with no number.
+        "nan" is no number here: a text that names none reads as none. */
+    std::optional<double> readLeading (const juce::String& text, juce::String* rest = nullptr);
 
     /** An attribute's number as read(), or the default when the element hasn't the attribute. */
     double readAttribute (const juce::XmlElement& element, juce::StringRef name, double defaultValue);

@@ -47,6 +47,28 @@ static bool referencesAreWhole (const char* p)
     return true;
 }
 
+/** A document type declaration or an entity declaration anywhere, in any letter case.
+    JUCE's parser expands the entities of a document's DTD recursively and without a
+    limit: an entity that names itself runs it out of stack, nested ones multiply
+    out of memory, and an external one reads a file of this machine. */
+static bool declaresADtd (const char* text)
+{
+    auto startsWith = [] (const char* p, const char* upperCaseWord)
+    {
+        for (; *upperCaseWord != 0; ++p, ++upperCaseWord)
+            if (std::toupper ((unsigned char) *p) != *upperCaseWord)
+                return false;
+
+        return true;
+    };
+
+    for (const char* p = text; (p = std::strstr (p, "<!")) != nullptr; p += 2)
+        if (startsWith (p + 2, "DOCTYPE") || startsWith (p + 2, "ENTITY"))
+            return true;
+
+    return false;
+}
+
 bool isSafeToParse (const juce::String& text)
 {
     if (! Utf8::isValid (text))
@@ -69,7 +91,7 @@ bool isSafeToParse (const juce::String& text)
         p = close + 2;
     }
 
-    return std::strstr (p, "<?") == nullptr && referencesAreWhole (raw);
+    return std::strstr (p, "<?") == nullptr && ! declaresADtd (raw) && referencesAreWhole (raw);
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)

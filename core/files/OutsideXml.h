@@ -13,8 +13,10 @@ namespace ostrel
     instruction anywhere but the declaration at its start, on which JUCE's parser
     loops for ever once text follows it inside an element ("<a><?x?>t</a>"), and
     text with a character or entity reference that isn't whole ("&#x" at the end),
-    whose reading steps past the end as well. None of the product's own documents
-    holds any of these, so they simply don't parse.
+    whose reading steps past the end as well, and text that declares a document type
+    or an entity, whose expansion in JUCE's parser has no limit (an entity that names
+    itself overflows the stack). None of the product's own documents holds any of
+    these, so they simply don't parse.
 */
 namespace OutsideXml
 {

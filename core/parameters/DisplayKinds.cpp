@@ -8,27 +8,42 @@ namespace ostrel
 
 namespace
 {
-    juce::String whole (float v)                  { return juce::String ((int) v); }
-    juce::String decimals (float v, int places)   { return juce::String (v, places); }
-    float leadingNumber (const juce::String& t)   { return (float) OutsideNumber::read (t); }
+    // A typed number is stored as the nearest float, and a range's curve moves it a
+    // few float steps more on its way to the normalised value and back: a typed
+    // "53%" is held as 0.52999997, a typed "29Hz" as 28.999998. The texts that
+    // truncate, and the borders between a text's forms, allow for that much, so that
+    // a typed number shows as typed while the value stays as typed. The largest
+    // such error over the product's ranges is 7e-7 of the value; the allowance
+    // leaves room for another maths library's exp and log, and no more.
+    constexpr double roundingAllowance = 4.0e-6;
 
-    // Far below what the texts show (a whole percent; a hundredth of the shown
-    // frequency's last place), far above the float error of a round trip.
-    constexpr float percentNudge = 0.001f;
-    constexpr float frequencyNudge = 1.0e-5f;
-    constexpr float decibelNudge = 0.001f;
+    juce::String whole (double v)                 { return juce::String ((int) (v * (1.0 + roundingAllowance))); }
+    juce::String decimals (float v, int places)   { return juce::String (v, places); }
+    bool isBelow (float p, double border)         { return (double) p < border * (1.0 - roundingAllowance); }
+    bool isAbove (float p, double border)         { return (double) p > border * (1.0 + roundingAllowance); }
+
+    // What a parse function gives for a text that holds nothing it can read.
+    constexpr float unreadable = std::numeric_limits<float>::quiet_NaN();
+
+    float leadingNumber (const juce::String& t)
+    {
+        const auto n = OutsideNumber::readLeading (t);
+        return n.has_value() ? (float) *n : unreadable;
+    }
+
+    bool isWord (const juce::String& t, const char* word)  { return t.trim().equalsIgnoreCase (word); }
 }
 
 //==============================================================================
 juce::String OstrelParameterFloat::percentToText (float p, float, int)
 {
-    return whole (p * 100.0f) + "%";
+    return whole ((double) p * 100.0) + "%";
 }
 
 juce::String OstrelParameterFloat::bipolarPercentToText (float p, float, int)
 {
-    if (p > 0.5f)  return "+" + whole ((p - 0.5f) * 2.0f * 100.0f) + "%";
-    if (p < 0.5f)  return "-" + whole ((1.0f - 2.0f * p) * 100.0f) + "%";
+    if (p > 0.5f)  return "+" + whole (((double) p - 0.5) * 2.0 * 100.0) + "%";
+    if (p < 0.5f)  return "-" + whole ((1.0 - 2.0 * (double) p) * 100.0) + "%";
     return "off";
 }
 
@@ -43,14 +58,17 @@ juce::String OstrelParameterFloat::gainDecibelsInfToText (float p, float unused,
 juce::String OstrelParameterFloat::gainDecibelsToText (float p, float, int)
 {
     const float db = p > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (p)) : -100.0f;
-    return decimals (db, 1) + " dB";
+    const auto text = decimals (db, 1);
+
+    // A level a hair below unity shows as unity: typed back, "-0.0" is unity itself.
+    return (text == "-0.0" ? juce::String ("0.0") : text) + " dB";
 }
 
 juce::String OstrelParameterFloat::frequencyToText (float p, float, int)
 {
-    if (p > 999.0f)  return decimals (p / 1000.0f, 1) + "kHz";
-    if (p < 0.1f)    return decimals (p, 3) + "Hz";
-    if (p < 20.0f)   return decimals (p, 2) + "Hz";
+    if (isAbove (p, 999.0))  return decimals (p / 1000.0f, 1) + "kHz";
+    if (isBelow (p, 0.1))    return decimals (p, 3) + "Hz";
+    if (isBelow (p, 20.0))   return decimals (p, 2) + "Hz";
     return whole (p) + "Hz";
 }
 
@@ -76,7 +94,7 @@ juce::String OstrelParameterFloat::stereoWidthToText (float p, float, int)
     if (p == 0.0f)  return "mono";
     if (p == 0.5f)  return "off";
     if (p == 1.0f)  return "wide";
-    return whole (p * 100.0f) + "%";
+    return whole ((double) p * 100.0) + "%";
 }
 
 juce::String OstrelParameterFloat::bipolarOffsetToText (float p, float, int)
@@ -89,34 +107,33 @@ juce::String OstrelParameterFloat::bipolarOffsetToText (float p, float, int)
 //==============================================================================
 float OstrelParameterFloat::percentFromText (const juce::String& t)
 {
-    // "53%" is 0.53f, a hair below 0.53, which the truncating text shows as 52 %:
-    // the nudge that the offset parser has keeps the typed number.
-    const float n = leadingNumber (t);
-    return (n > 0.0f ? n + percentNudge : n) / 100.0f;
+    return leadingNumber (t) / 100.0f;
 }
 
 float OstrelParameterFloat::bipolarPercentFromText (const juce::String& t)
 {
+    if (isWord (t, "off"))
+        return 0.5f;
+
     const float n = leadingNumber (t);
-    if (n > 0.0f)  return (n + percentNudge) / 100.0f * 0.5f + 0.5f;
-    if (n < 0.0f)  return 0.5f - (-n + percentNudge) / 100.0f * 0.5f;
-    return 0.5f;
+    if (n > 0.0f)  return n / 100.0f * 0.5f + 0.5f;
+    if (n < 0.0f)  return 0.5f - (-n) / 100.0f * 0.5f;
+    return std::isnan (n) ? unreadable : 0.5f;
 }
 
 float OstrelParameterFloat::decibelsFromText (const juce::String& t)
 {
-    // "-0.0 dB", a level a hair below unity, stays below it rather than reading
-    // back as "0.0 dB".
     const float n = leadingNumber (t);
-    const float nudged = std::signbit (n) ? n - decibelNudge : n;
-    return n > -100.0f ? std::pow (10.0f, nudged * 0.05f) : 0.0f;
+
+    if (std::isnan (n))
+        return unreadable;
+
+    return n > -100.0f ? std::pow (10.0f, n * 0.05f) : 0.0f;
 }
 
 float OstrelParameterFloat::frequencyFromText (const juce::String& t)
 {
-    // Whole hertz are shown truncated, and the range's curve gives a typed "29Hz"
-    // back a hair below 29: nudged by far less than any text shows, it stays 29.
-    const float n = leadingNumber (t) * (1.0f + frequencyNudge);
+    const float n = leadingNumber (t);
     return t.containsChar ('k') ? n * 1000.0f : n;
 }
 
@@ -125,18 +142,32 @@ float OstrelParameterFloat::plainNumberFromText (const juce::String& t)   { retu
 
 float OstrelParameterFloat::panFromText (const juce::String& t)
 {
+    if (isWord (t, "Center"))
+        return 0.0f;
+
     const float n = leadingNumber (t);
     return t.containsChar ('L') ? -n : n;
 }
 
+float OstrelParameterFloat::stereoWidthFromText (const juce::String& t)
+{
+    if (isWord (t, "mono"))  return 0.0f;
+    if (isWord (t, "off"))   return 0.5f;
+    if (isWord (t, "wide"))  return 1.0f;
+    return percentFromText (t);
+}
+
 float OstrelParameterFloat::bipolarOffsetFromText (const juce::String& t)
 {
+    if (isWord (t, "off"))
+        return 0.0f;
+
     // The nudge keeps a typed whole number from showing one less after the
     // round trip through the range and the truncating text.
     const float n = leadingNumber (t);
     if (n > 0.0f)  return n + 0.0001f;
     if (n < 0.0f)  return n - 0.0001f;
-    return 0.0f;
+    return std::isnan (n) ? unreadable : 0.0f;
 }
 
 //==============================================================================

@@ -45,7 +45,7 @@ OstrelParameterFloat::OstrelParameterFloat (const juce::ParameterID& id, float d
         case signedNumber:          textFunction = signedNumberToText;    parseFunction = signedNumberFromText;   break;
         case plainNumber:           textFunction = plainNumberToText;     parseFunction = plainNumberFromText;    break;
         case pan:                   textFunction = panToText;             parseFunction = panFromText;            break;
-        case stereoWidth:           textFunction = stereoWidthToText;     parseFunction = percentFromText;        break;
+        case stereoWidth:           textFunction = stereoWidthToText;     parseFunction = stereoWidthFromText;    break;
         case bipolarOffset:
         case bipolarOffsetNegative:
         default:                    textFunction = bipolarOffsetToText;   parseFunction = bipolarOffsetFromText;  break;
@@ -75,7 +75,11 @@ OstrelParameterFloat::OstrelParameterFloat (const juce::ParameterID& id, float d
     }
 
     if (! parseFunction)
-        parseFunction = [] (const juce::String& text) { return (float) OutsideNumber::read (text); };
+        parseFunction = [] (const juce::String& text)
+        {
+            const auto n = OutsideNumber::readLeading (text);
+            return n.has_value() ? (float) *n : std::numeric_limits<float>::quiet_NaN();
+        };
 
     initialise (defaultNormalised);
 }
@@ -132,13 +136,27 @@ juce::String OstrelParameterFloat::getText (float normalised, int maximumLength)
 
 float OstrelParameterFloat::getValueForText (const juce::String& text) const
 {
-    // JUCE reads "nan" and "inf" as numbers; a text gives a value the host can set.
+    return readText (text).value_or (getValue());
+}
+
+std::optional<float> OstrelParameterFloat::readText (const juce::String& text) const
+{
+    // "inf" is read as a number and held to the range; "nan" is no number.
     const float physical = parseFunction (text);
 
     if (std::isnan (physical))
-        return getDefaultValue();
+        return std::nullopt;
 
     return heldToRange (range.convertTo0to1 (snap (physical)));
+}
+
+std::optional<float> valueForTypedText (const juce::AudioProcessorParameter& parameter, const juce::String& text)
+{
+    // Switches and choice lists read every text by their own rules.
+    if (auto* continuous = dynamic_cast<const OstrelParameterFloat*> (&parameter))
+        return continuous->readText (text);
+
+    return parameter.getValueForText (text);
 }
 
 } // namespace ostrel

@@ -2,6 +2,7 @@
 
 #include "ParameterCallback.h"
 #include "LinearRamp.h"
+#include <optional>
 
 namespace ostrel
 {
@@ -10,6 +11,10 @@ namespace ostrel
 
     Its range, remap functions and texts come from one of twelve display kinds,
     or from an explicit range and text functions. Values travel normalised.
+
+    A parse function gives the physical value of a typed text, or NaN for a text
+    that holds nothing it can read ("abc", an empty text): such a text changes
+    nothing, wherever it is typed.
 */
 class OstrelParameterFloat : public juce::RangedAudioParameter
 {
@@ -47,7 +52,13 @@ public:
     float getDefaultValue() const override;
     int getNumSteps() const override;
     juce::String getText (float normalised, int maximumLength) const override;
+    /** readText()'s value, or the value already held for a text it can't read, so
+        that a host which sets whatever it gets back changes nothing. */
     float getValueForText (const juce::String& text) const override;
+
+    /** The normalised value of a typed text; nothing when the text holds nothing
+        the parameter can read. */
+    std::optional<float> readText (const juce::String& text) const;
     bool isMetaParameter() const override  { return metaParameter; }
     const juce::NormalisableRange<float>& getNormalisableRange() const override  { return range; }
 
@@ -84,6 +95,7 @@ public:
     static float signedNumberFromText (const juce::String&);
     static float plainNumberFromText (const juce::String&);
     static float panFromText (const juce::String&);
+    static float stereoWidthFromText (const juce::String&);
     static float bipolarOffsetFromText (const juce::String&);
 
     // The display kinds' remap functions: (range start, range end, value).
@@ -124,5 +136,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelParameterFloat)
 };
+
+/** The normalised value a text typed into any parameter gives, or nothing when the
+    parameter can't read it. Every place that takes typed text asks here. */
+std::optional<float> valueForTypedText (const juce::AudioProcessorParameter& parameter, const juce::String& text);
 
 } // namespace ostrel

@@ -1,4 +1,6 @@
 #include "OstrelProcessor.h"
+#include "Vst2TextQuery.h"
+#include "../parameters/OstrelParameterFloat.h"
 
 OstrelProcessor::OstrelProcessor()
 {
@@ -12,6 +14,23 @@ OstrelProcessor::~OstrelProcessor() = default;
 const juce::String OstrelProcessor::getName() const
 {
     return settings.productName;
+}
+
+juce::pointer_sized_int OstrelProcessor::handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
+                                                                        void* ptr, float)
+{
+    if (index != ostrel::vst2TextQuery::opcode || ptr == nullptr)
+        return 0;
+
+    const auto& parameters = getParameters();
+
+    if (value < 0 || value >= parameters.size())
+        return ostrel::vst2TextQuery::unreadable;
+
+    // The entry has already checked the text as UTF-8.
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (ptr));
+    return ostrel::valueForTypedText (*parameters[(int) value], text).has_value() ? ostrel::vst2TextQuery::readable
+                                                                                   : ostrel::vst2TextQuery::unreadable;
 }
 
 const juce::String OstrelProcessor::getProgramName (int)
@@ -64,7 +83,7 @@ void OstrelProcessor::setBypassFadeTime (double rate, double milliseconds)
 
 void OstrelProcessor::applyLevelRamp (float* left, float* right, int numSamples) noexcept
 {
-    inputLevel.applyGain (left, right, numSamples);
+    shared.applyInputLevel (left, right, numSamples);
 }
 
 bool OstrelProcessor::bypassGateIsClosed() noexcept

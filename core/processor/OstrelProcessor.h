@@ -3,18 +3,20 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "FadeRamp.h"
-#include "../parameters/LinearRamp.h"
+#include "SharedFields.h"
 #include "../settings/SettingsStore.h"
 
 /** The framework's base for a plug-in processor.
 
     Answers the parts of the audio-processor interface every product answers
-    alike, owns the bypass crossfade and the input-level ramp, and carries the
-    fields that the editor, the state code and the settings share with the
-    audio engine. The most-derived class constructs the audio-processor base
-    with its buses.
+    alike, owns the bypass crossfade, and carries the fields that the editor,
+    the state code and the settings share with the audio engine. Those that
+    more than one thread touches sit in `shared`, which takes the callback lock
+    for each of them; the others belong to one thread. The most-derived class
+    constructs the audio-processor base with its buses.
 */
-class OstrelProcessor : public virtual juce::AudioProcessor
+class OstrelProcessor : public virtual juce::AudioProcessor,
+                        public juce::VSTCallbackHandler
 {
 public:
     OstrelProcessor();
@@ -34,6 +36,11 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** Answers the VST2 entry's question whether a parameter can read a host's text
+        (Vst2TextQuery.h); any other vendor-specific call gets 0. Message thread. */
+    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
+                                                           void* ptr, float opt) override;
+
     //==============================================================================
     /** Starts the crossfade towards the dry input (true) or back to the processed signal. */
     virtual void setBypassed (bool shouldBeBypassed);
@@ -41,7 +48,7 @@ public:
     /** Re-times the four bypass fades and finishes them. */
     void setBypassFadeTime (double sampleRate, double milliseconds);
 
-    /** Multiplies a stereo pair in place by the input-level ramp. */
+    /** Multiplies a stereo pair in place by the input-level ramp. Audio thread, inside the block. */
     void applyLevelRamp (float* left, float* right, int numSamples) noexcept;
 
     /** Bypass gate: true once the bypass is complete; the block must then pass untouched.
@@ -59,13 +66,7 @@ public:
     bool bypassed = false;
     bool bypassComplete = false;
 
-    juce::String currentPreset;
-    double windowScale = 1.0;
-    float brightness = 0.0f;
-    float contrast = 0.0f;
-    ostrel::LinearRamp inputLevel;
-    juce::StringArray lockedParameters;
-    juce::String lockedParametersText;
+    ostrel::SharedFields shared { getCallbackLock() };
 
     double sampleRate = 44100.0;
     int blockSize = 256;
@@ -79,7 +80,6 @@ public:
     int refreshPeriodMs = 55;
     bool leftHandedMouse = false;
     bool gpuDrawing = false;
-    int saveCounter = 0;
 
     ostrel::SettingsStore settings;
 

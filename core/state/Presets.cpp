@@ -71,10 +71,7 @@ bool passesSignature (const juce::File& file, const juce::MemoryBlock& signature
 
 bool loadPresetFile (OstrelProcessor& processor, const juce::String& path)
 {
-    {
-        const juce::ScopedLock lock (processor.getCallbackLock());
-        processor.currentPreset = path;
-    }
+    processor.shared.setCurrentPreset (path);
 
     const auto file = fileFromPath (path);
 
@@ -118,12 +115,7 @@ void loadInitPresetDefaults (OstrelProcessor& processor)
 
     if (init.existsAsFile())
     {
-        juce::String firstPreset;
-
-        {
-            const juce::ScopedLock lock (processor.getCallbackLock());
-            firstPreset = processor.currentPreset;
-        }
+        const auto firstPreset = processor.shared.getCurrentPreset();
 
         if (loadPresetFile (processor, init.getFullPathName()))
         {
@@ -131,8 +123,7 @@ void loadInitPresetDefaults (OstrelProcessor& processor)
             return;
         }
 
-        const juce::ScopedLock lock (processor.getCallbackLock());
-        processor.currentPreset = firstPreset;
+        processor.shared.setCurrentPreset (firstPreset);
     }
 
     // Every parameter is set once here: the switches' ramps follow their value
@@ -165,14 +156,7 @@ juce::File presetFileInFolder (const juce::String& path, const juce::File& prese
 
 juce::File currentPresetFile (OstrelProcessor& processor)
 {
-    juce::String path;
-
-    {
-        const juce::ScopedLock lock (processor.getCallbackLock());
-        path = processor.currentPreset;
-    }
-
-    return presetFileInFolder (path, processor.settings.getPresetsFolder());
+    return presetFileInFolder (processor.shared.getCurrentPreset(), processor.settings.getPresetsFolder());
 }
 
 } // namespace ostrel::Presets

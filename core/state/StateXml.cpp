@@ -35,8 +35,8 @@ bool isStateOf (const juce::AudioProcessor& processor, const juce::XmlElement* e
 
 std::unique_ptr<juce::XmlElement> create (OstrelProcessor& processor)
 {
-    const juce::ScopedLock lock (processor.getCallbackLock());
-
+    // Each value is an atomic read on its own; the callback lock would only make
+    // the audio thread wait for the element's allocations.
     auto element = std::make_unique<juce::XmlElement> (expectedTag (processor));
 
     for (auto* p : processor.getParameters())
@@ -53,20 +53,21 @@ std::unique_ptr<juce::XmlElement> create (OstrelProcessor& processor)
 
 bool apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fromPreset)
 {
-    {
-        const juce::ScopedLock lock (processor.getCallbackLock());
-        processor.inputLevel.setCurrentAndTargetValue (0.0f);
-    }
+    processor.shared.dipInputLevel();
 
     const bool applies = isStateOf (processor, element);
 
     if (applies)
     {
-        const juce::ScopedLock lock (processor.getCallbackLock());
+        const auto locked = fromPreset ? processor.shared.getLockedParameters() : juce::StringArray();
 
+        // Without the callback lock: every value set below tells the host and the
+        // listeners three times, and the audio thread, which takes that lock for
+        // each block, must never wait for them. The values themselves are atomics,
+        // and the dip keeps the processed path silent while they come in.
         for (auto* p : processor.getParameters())
         {
-            if (fromPreset && processor.lockedParameters.contains (p->getName (maxCallbackNameLength)))
+            if (locked.contains (p->getName (maxCallbackNameLength)))
                 continue;
 
             const auto id = idOf (p);
@@ -87,24 +88,17 @@ bool apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fr
         }
     }
 
-    {
-        const juce::ScopedLock lock (processor.getCallbackLock());
-        processor.inputLevel.setTargetValue (1.0f);
-    }
-
+    processor.shared.liftInputLevel();
     return applies;
 }
 
 void writeHostState (OstrelProcessor& processor, juce::MemoryBlock& destination)
 {
     auto element = create (processor);
-
-    {
-        const juce::ScopedLock lock (processor.getCallbackLock());
-        element->setAttribute (lockAttribute, processor.lockedParametersText);
-        element->setAttribute (presetAttribute, processor.currentPreset);
-        element->setAttribute (counterAttribute, ++processor.saveCounter);
-    }
+    const auto saved = processor.shared.countSave();
+    element->setAttribute (lockAttribute, saved.lockedParametersText);
+    element->setAttribute (presetAttribute, saved.currentPreset);
+    element->setAttribute (counterAttribute, saved.saveCounter);
 
     juce::AudioProcessor::copyXmlToBinary (*element, destination);
 }
@@ -119,19 +113,15 @@ void readHostState (OstrelProcessor& processor, const void* data, int sizeInByte
     if (! isStateOf (processor, element.get()))
         return;
 
-    {
-        const juce::ScopedLock lock (processor.getCallbackLock());
-        processor.currentPreset = element->getStringAttribute (presetAttribute);
-        processor.saveCounter = element->getIntAttribute (counterAttribute, 0);
+    const auto lockText = element->getStringAttribute (lockAttribute);
+    juce::StringArray locks;
 
-        const auto locks = element->getStringAttribute (lockAttribute);
-        processor.lockedParameters.clear();
+    if (lockText.isNotEmpty())
+        locks.addTokens (lockText, "|", {});
 
-        if (locks.isNotEmpty())
-            processor.lockedParameters.addTokens (locks, "|", {});
-
-        processor.lockedParametersText = processor.lockedParameters.joinIntoString ("|");
-    }
+    processor.shared.restore (element->getStringAttribute (presetAttribute),
+                              element->getIntAttribute (counterAttribute, 0),
+                              locks);
 
     apply (processor, element.get(), false);
 }

@@ -18,7 +18,7 @@ namespace StateXml
     /** True for an element that carries this processor's state (tag compared ignoring case). */
     bool isStateOf (const juce::AudioProcessor& processor, const juce::XmlElement* element);
 
-    /** A new element holding the current values, read under the callback lock. */
+    /** A new element holding the current values. Any thread but the audio thread. */
     std::unique_ptr<juce::XmlElement> create (OstrelProcessor& processor);
 
     /** Dips the input level, sets every parameter from the element (sparing the
@@ -27,7 +27,11 @@ namespace StateXml
         A missing attribute gives the parameter's default, a value that is not a
         finite number too; float and switch values are kept to 0..1. An absent or
         foreign element only dips the level. Returns true when the parameters
-        were set. */
+        were set.
+
+        The callback lock is held only for the dip, its return and the copy of the
+        lock list, never while the host or a listener is told of a value: an audio
+        block waits for no notification. Any thread but the audio thread. */
     bool apply (OstrelProcessor& processor, const juce::XmlElement* element, bool fromPreset);
 
     /** Host state: the element plus the lock list, the current preset and the save

@@ -7,9 +7,12 @@ namespace
         return (uint32_t) juce::jmax (1, juce::roundToInt (logical * scale));
     }
 
-    int toLogicalPixels (uint32_t hostPixels, double scale) noexcept
+    // The most logical pixels whose host size is no larger than the host's pixels
+    // (a little slack for a scale such as 1.1 that divides them inexactly).
+    int toLogicalPixelsWithin (uint32_t hostPixels, double scale) noexcept
     {
-        return juce::jmax (1, juce::roundToInt ((double) juce::jmin (hostPixels, (uint32_t) 1u << 20) / scale));
+        constexpr double slack = 1.0e-6;
+        return juce::jmax (1, (int) std::floor ((double) juce::jmin (hostPixels, (uint32_t) 1u << 20) / scale + slack));
     }
 }
 
@@ -131,15 +134,42 @@ bool ClapEditorWindow::getResizeHints (clap::GuiResizeHints& hints) const
     return true;
 }
 
-juce::Rectangle<int> ClapEditorWindow::constrainedLogicalSize (uint32_t width, uint32_t height) const
+juce::Rectangle<int> ClapEditorWindow::largestFit (const juce::ComponentBoundsConstrainer* constrainer,
+                                                   double scale, uint32_t width, uint32_t height)
 {
-    const auto s = scale();
-    juce::Rectangle<int> bounds (0, 0, toLogicalPixels (width, s), toLogicalPixels (height, s));
+    // JUCE's own constraining keeps one side and derives the other from it, which
+    // can answer a size wider or taller than the host has room for: a host's size
+    // is a room to fit in, so here neither side grows beyond it unless the limits
+    // demand it.
+    int w = toLogicalPixelsWithin (width, scale);
+    int h = toLogicalPixelsWithin (height, scale);
 
-    if (auto* constrainer = editor->getConstrainer())
-        constrainer->checkBounds (bounds, editor->getLocalBounds(), {}, false, false, true, true);
+    if (constrainer == nullptr)
+        return { w, h };
 
-    return bounds.withPosition (0, 0);
+    const double ratio = constrainer->getFixedAspectRatio();
+
+    if (ratio > 0.0)
+    {
+        // The height follows the width as the editor's own constraining rounds it;
+        // the widest width whose height still fits is taken.
+        const auto heightFor = [ratio] (int width) { return juce::roundToInt (width / ratio); };
+
+        w = juce::jmin (w, (int) std::floor ((h + 0.5) * ratio));
+
+        while (w > 1 && heightFor (w) > h)
+            --w;
+
+        w = juce::jlimit (constrainer->getMinimumWidth(), constrainer->getMaximumWidth(), w);
+        h = heightFor (w);
+    }
+    else
+    {
+        w = juce::jlimit (constrainer->getMinimumWidth(), constrainer->getMaximumWidth(), w);
+    }
+
+    h = juce::jlimit (constrainer->getMinimumHeight(), constrainer->getMaximumHeight(), h);
+    return { juce::jmax (1, w), juce::jmax (1, h) };
 }
 
 bool ClapEditorWindow::adjustSize (uint32_t& width, uint32_t& height) const
@@ -147,8 +177,8 @@ bool ClapEditorWindow::adjustSize (uint32_t& width, uint32_t& height) const
     if (! canResize())
         return false;
 
-    const auto bounds = constrainedLogicalSize (width, height);
     const auto s = scale();
+    const auto bounds = largestFit (editor->getConstrainer(), s, width, height);
     width = toHostPixels (bounds.getWidth(), s);
     height = toHostPixels (bounds.getHeight(), s);
     return true;
@@ -168,7 +198,8 @@ bool ClapEditorWindow::setSize (uint32_t width, uint32_t height)
     if (! canResize())
         return false;
 
-    const auto bounds = constrainedLogicalSize (width, height);
+    const auto s = scale();
+    const auto bounds = largestFit (editor->getConstrainer(), s, width, height);
 
     {
         const juce::ScopedValueSetter<bool> fromHost (resizingForHost, true);
@@ -177,7 +208,6 @@ bool ClapEditorWindow::setSize (uint32_t width, uint32_t height)
     }
 
     // Rounding between the host's pixels and JUCE's may leave one pixel over.
-    const auto s = scale();
     return std::abs ((int) toHostPixels (bounds.getWidth(), s) - (int) width) <= 1
         && std::abs ((int) toHostPixels (bounds.getHeight(), s) - (int) height) <= 1;
 }

@@ -9,9 +9,9 @@
 
     Sizes towards the host are in the window system's pixels; the editor's own
     size is in JUCE's logical pixels, and the two differ by the display scale of
-    the editor's window. Host resize requests are honoured as far as the editor's
-    constraints allow; the editor's own resizing is reported to the host, and
-    undone when the host refuses it. Main thread only.
+    the editor's window. A host's size is answered, and set, with the largest
+    size the editor's constraints allow inside it; the editor's own resizing is
+    reported to the host, and undone when the host refuses it. Main thread only.
 */
 class ClapEditorWindow : private juce::ComponentListener
 {
@@ -39,11 +39,17 @@ public:
 
     juce::AudioProcessorEditor* getEditor() const noexcept      { return editor.get(); }
 
+    /** The largest size within the constrainer's limits, and at its aspect ratio
+        when it fixes one, that fits in a request of width x height host pixels
+        at this display scale; the minimum size where the request is smaller. In
+        logical pixels; without a constrainer, the request itself. */
+    static juce::Rectangle<int> largestFit (const juce::ComponentBoundsConstrainer* constrainer,
+                                            double scale, uint32_t width, uint32_t height);
+
 private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
     double scale() const;
-    juce::Rectangle<int> constrainedLogicalSize (uint32_t width, uint32_t height) const;
 
     juce::AudioProcessor& processor;
     const clap::Host& host;

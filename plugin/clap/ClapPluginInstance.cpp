@@ -1,6 +1,8 @@
 #include "ClapPluginInstance.h"
 #include "core/files/OutsideXml.h"
 #include "core/files/Utf8.h"
+#include "core/parameters/LinkedParameterTexts.h"
+#include "core/parameters/OstrelParameterFloat.h"
 
 namespace
 {
@@ -58,11 +60,21 @@ namespace
 // The C entry points: each finds its instance and hands over.
 struct ClapPluginInstance::Callbacks
 {
+    /** The instance for a call the host makes on its main thread, the queued
+        main-thread work done first. Not for the calls a host makes while it walks
+        its lists of parameters or ports: a rescan must not change a list under it. */
+    static ClapPluginInstance& fromMainThreadCall (const clap::Plugin* p)
+    {
+        auto& self = from (p);
+        self.runMainThreadWorkIfOnMainThread();
+        return self;
+    }
+
     static bool QUENDAL_CLAP_ABI init (const clap::Plugin* p)          { return from (p).init(); }
     static void QUENDAL_CLAP_ABI destroy (const clap::Plugin* p)       { delete &from (p); }
     static bool QUENDAL_CLAP_ABI activate (const clap::Plugin* p, double rate, uint32_t minFrames, uint32_t maxFrames)
-                                                                       { return from (p).activate (rate, minFrames, maxFrames); }
-    static void QUENDAL_CLAP_ABI deactivate (const clap::Plugin* p)    { from (p).deactivate(); }
+                                                                       { return fromMainThreadCall (p).activate (rate, minFrames, maxFrames); }
+    static void QUENDAL_CLAP_ABI deactivate (const clap::Plugin* p)    { fromMainThreadCall (p).deactivate(); }
     static bool QUENDAL_CLAP_ABI startProcessing (const clap::Plugin* p) { return from (p).startProcessing(); }
     static void QUENDAL_CLAP_ABI stopProcessing (const clap::Plugin* p)  { from (p).stopProcessing(); }
     static void QUENDAL_CLAP_ABI reset (const clap::Plugin* p)         { from (p).reset(); }
@@ -97,7 +109,7 @@ struct ClapPluginInstance::Callbacks
         return config != nullptr && from (p).fillLayoutInfo (index, *config);
     }
 
-    static bool QUENDAL_CLAP_ABI selectLayout (const clap::Plugin* p, clap::Id id)  { return from (p).selectLayout (id); }
+    static bool QUENDAL_CLAP_ABI selectLayout (const clap::Plugin* p, clap::Id id)  { return fromMainThreadCall (p).selectLayout (id); }
 
     //==============================================================================
     static uint32_t QUENDAL_CLAP_ABI paramCount (const clap::Plugin* p)
@@ -138,34 +150,34 @@ struct ClapPluginInstance::Callbacks
 
     static void QUENDAL_CLAP_ABI flush (const clap::Plugin* p, const clap::InputEvents* in, const clap::OutputEvents* out)
     {
-        from (p).flush (in, out);
+        fromMainThreadCall (p).flush (in, out);
     }
 
     //==============================================================================
     static bool QUENDAL_CLAP_ABI saveState (const clap::Plugin* p, const clap::OutputStream* stream)
     {
-        return stream != nullptr && stream->write != nullptr && from (p).saveState (*stream);
+        return stream != nullptr && stream->write != nullptr && fromMainThreadCall (p).saveState (*stream);
     }
 
     static bool QUENDAL_CLAP_ABI loadState (const clap::Plugin* p, const clap::InputStream* stream)
     {
-        return stream != nullptr && stream->read != nullptr && from (p).loadState (*stream);
+        return stream != nullptr && stream->read != nullptr && fromMainThreadCall (p).loadState (*stream);
     }
 
     static uint32_t QUENDAL_CLAP_ABI latency (const clap::Plugin* p)
     {
-        auto& self = from (p);
+        auto& self = fromMainThreadCall (p);
         return self.processor != nullptr ? (uint32_t) juce::jmax (0, self.processor->getLatencySamples()) : 0u;
     }
 
-    static uint32_t QUENDAL_CLAP_ABI tail (const clap::Plugin* p)  { return from (p).tellTail(); }
+    static uint32_t QUENDAL_CLAP_ABI tail (const clap::Plugin* p)  { return fromMainThreadCall (p).tellTail(); }
 
     //==============================================================================
-    static ClapEditorWindow* window (const clap::Plugin* p)     { return from (p).editorWindow.get(); }
+    static ClapEditorWindow* window (const clap::Plugin* p)     { return fromMainThreadCall (p).editorWindow.get(); }
 
     static bool QUENDAL_CLAP_ABI guiIsApiSupported (const clap::Plugin* p, const char* api, bool isFloating)
     {
-        auto& self = from (p);
+        auto& self = fromMainThreadCall (p);
         return self.processor != nullptr && self.processor->hasEditor() && ClapEditorWindow::isApiSupported (api, isFloating);
     }
 
@@ -231,17 +243,26 @@ struct ClapPluginInstance::Callbacks
     static bool QUENDAL_CLAP_ABI guiHide (const clap::Plugin* p)  { return window (p) != nullptr && window (p)->hide(); }
 
     //==============================================================================
+    // Each run of the message pump also does the queued main-thread work.
     static void QUENDAL_CLAP_ABI onFd (const clap::Plugin* p, int, uint32_t)
     {
-        if (auto* pump = from (p).messagePump.get())
+        auto& self = from (p);
+
+        if (auto* pump = self.messagePump.get())
             pump->dispatchPending();
+
+        self.runMainThreadWork();
     }
 
     static void QUENDAL_CLAP_ABI onTimer (const clap::Plugin* p, clap::Id id)
     {
-        if (auto* pump = from (p).messagePump.get())
-            if (pump->ownsTimer (id))
-                pump->dispatchPending();
+        auto& self = from (p);
+
+        if (auto* pump = self.messagePump.get(); pump != nullptr && pump->ownsTimer (id))
+        {
+            pump->dispatchPending();
+            self.runMainThreadWork();
+        }
     }
 
     //==============================================================================
@@ -328,6 +349,7 @@ bool ClapPluginInstance::init()
     processor->setProcessingPrecision (juce::AudioProcessor::singlePrecision);
     parameterMap = std::make_unique<ClapParameterMap> (*processor);
     editorWindow = std::make_unique<ClapEditorWindow> (*processor, host, hostExtensions.gui);
+    linkedTexts = dynamic_cast<const ostrel::LinkedParameterTexts*> (processor.get());
     reportedLatency = processor->getLatencySamples();
     processor->addListener (this);
     return true;
@@ -421,9 +443,27 @@ void ClapPluginInstance::onMainThread()
     if (messagePump != nullptr)
         messagePump->dispatchPending();
 
+    runMainThreadWork();
+}
+
+void ClapPluginInstance::runMainThreadWorkIfOnMainThread()
+{
+    if (processor != nullptr && pendingMainThreadWork.load() != 0 && isOnMainThread())
+        runMainThreadWork();
+}
+
+void ClapPluginInstance::runMainThreadWork()
+{
+    // The host's own functions called from here may call back into the plug-in,
+    // which would run the work again inside them: work raised meanwhile waits for
+    // the next turn.
+    if (processor == nullptr || runningMainThreadWork)
+        return;
+
+    const juce::ScopedValueSetter<bool> running (runningMainThreadWork, true);
     const auto work = pendingMainThreadWork.exchange (0);
 
-    if (processor == nullptr || work == 0)
+    if (work == 0)
         return;
 
     if (auto* params = hostExtensions.params)
@@ -456,15 +496,6 @@ void ClapPluginInstance::onMainThread()
     if ((work & stateDirty) != 0)
         if (auto* state = hostExtensions.state; state != nullptr && state->markDirty != nullptr)
             state->markDirty (&host);
-
-    if ((work & tailCheck) != 0)
-    {
-        const auto tail = tailSamples();
-
-        if (tail != reportedTail.exchange (tail))
-            if (auto* tailHost = hostExtensions.tail; tailHost != nullptr && tailHost->changed != nullptr)
-                tailHost->changed (&host);
-    }
 }
 
 //==============================================================================
@@ -528,6 +559,7 @@ int32_t ClapPluginInstance::process (const clap::Process& block)
         block.audioOutputs[0].constantMask = 0;
 
     outgoing.drainInto (block.outEvents);
+    reportTailIfMoved();
     return clap::processStatus::continueProcessing;
 }
 
@@ -601,14 +633,10 @@ void ClapPluginInstance::applyParameterValue (const clap::EventParamValue& event
     // The host's own change: set without notifying, so nothing is reported back.
     parameter->setValue (normalised);
 
-    // A switch or a choice may change how other parameters read (a synced time
-    // shows a division), so the host is asked to fetch the texts again.
-    if (ClapParameterMap::isStepped (*parameter) && parameter->getValue() != before)
+    // A host may rebuild its views of the parameters on a rescan, so it is asked
+    // for one only where other parameters now read differently.
+    if (parameter->getValue() != before && changesOtherTexts (parameter->getParameterIndex()))
         requestMainThreadWork (rescanTexts);
-
-    // Times, feedback, model and routing move the tail.
-    if (parameter->getValue() != before)
-        requestMainThreadWork (tailCheck);
 }
 
 //==============================================================================
@@ -639,12 +667,13 @@ bool ClapPluginInstance::textToValue (clap::Id id, const char* text, double& val
     if (! ostrel::Utf8::isValidHostText (text, ostrel::Utf8::maxHostTextBytes, length))
         return false;
 
-    const float normalised = parameter->getValueForText (juce::String::fromUTF8 (text, (int) length));
+    // A text the parameter can't read ("abc", "1/4" for a free echo time) is a failure to the host.
+    const auto normalised = ostrel::valueForTypedText (*parameter, juce::String::fromUTF8 (text, (int) length));
 
-    if (! std::isfinite (normalised))
+    if (! normalised.has_value() || ! std::isfinite (*normalised))
         return false;
 
-    value = ClapParameterMap::toHostValue (*parameter, normalised);
+    value = ClapParameterMap::toHostValue (*parameter, *normalised);
     return true;
 }
 
@@ -819,6 +848,23 @@ uint32_t ClapPluginInstance::tellTail() noexcept
     return tail;
 }
 
+void ClapPluginInstance::reportTailIfMoved() noexcept
+{
+    // The host may only hear of a new tail from the audio thread, so each block
+    // compares: the host's changes, the editor's, a state, a model switch and the
+    // tempo under a synced time all move it, and this sees them all. Arithmetic on
+    // atomics; the host is called only when the tail has moved.
+    auto* tailHost = hostExtensions.tail;
+
+    if (tailHost == nullptr || tailHost->changed == nullptr)
+        return;
+
+    const auto tail = tailSamples();
+
+    if (tail != reportedTail.exchange (tail))
+        tailHost->changed (&host);
+}
+
 uint32_t ClapPluginInstance::tailSamples() const
 {
     if (processor == nullptr)
@@ -850,6 +896,11 @@ bool ClapPluginInstance::isOnAudioThread() const noexcept
     return ! juce::MessageManager::existsAndIsCurrentThread();
 }
 
+bool ClapPluginInstance::changesOtherTexts (int parameterIndex) const noexcept
+{
+    return linkedTexts != nullptr && linkedTexts->changesOtherParameterTexts (parameterIndex);
+}
+
 void ClapPluginInstance::requestMainThreadWork (uint32_t what) noexcept
 {
     const auto before = pendingMainThreadWork.fetch_or (what);
@@ -874,7 +925,7 @@ void ClapPluginInstance::report (ClapOutgoingEvents::Kind kind, int index, float
     const bool queued = outgoing.push ({ kind, id, value });
     jassertquiet (queued);
 
-    if (kind == ClapOutgoingEvents::Kind::value && ClapParameterMap::isStepped (*parameter))
+    if (kind == ClapOutgoingEvents::Kind::value && changesOtherTexts (index))
         requestMainThreadWork (rescanTexts);
 
     // The host is asked for a flush, which brings the events over; from the audio
@@ -893,9 +944,6 @@ void ClapPluginInstance::report (ClapOutgoingEvents::Kind kind, int index, float
 void ClapPluginInstance::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
 {
     report (ClapOutgoingEvents::Kind::value, index, newValue);
-
-    // The editor's and a state's changes move the tail as well as the host's do.
-    requestMainThreadWork (tailCheck);
 }
 
 void ClapPluginInstance::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)

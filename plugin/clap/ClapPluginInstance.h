@@ -9,6 +9,8 @@
 #include "ClapParameterMap.h"
 #include "ClapPlayHead.h"
 
+namespace ostrel { class LinkedParameterTexts; }
+
 /** One CLAP plug-in instance around a JUCE audio processor.
 
     Created by the factory for a host; the host owns it through the CLAP plug-in
@@ -81,11 +83,15 @@ private:
     bool selectLayout (clap::Id configId);
     uint32_t tailSamples() const;
     uint32_t tellTail() noexcept;   // the tail as the host is told it; main or audio thread
+    void reportTailIfMoved() noexcept;
 
     // Threads
     bool isOnAudioThread() const noexcept;
     bool isOnMainThread() const noexcept;
     void requestMainThreadWork (uint32_t what) noexcept;
+    void runMainThreadWork();
+    void runMainThreadWorkIfOnMainThread();
+    bool changesOtherTexts (int parameterIndex) const noexcept;
 
     // Reports from the processor and its editor
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
@@ -118,6 +124,7 @@ private:
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<ClapParameterMap> parameterMap;
     std::unique_ptr<ClapEditorWindow> editorWindow;
+    const ostrel::LinkedParameterTexts* linkedTexts = nullptr;
     ClapPlayHead playHead;
     ClapOutgoingEvents outgoing;
 
@@ -141,14 +148,18 @@ private:
         latencyChanged = 1u << 2,
         stateDirty = 1u << 3,
         flushRequest = 1u << 4,
-        tailCheck = 1u << 5,
     };
 
     // The tail the host was last told of (in samples): a change is reported with
-    // the host's tail extension, from the main thread.
+    // the host's tail extension, which may only be called from the audio thread.
     std::atomic<uint32_t> reportedTail { 0 };
 
+    // Work for the main thread, raised from any thread. It runs at the host's
+    // on_main_thread, at each run of the message pump and at the start of the next
+    // main-thread call into the plug-in, whichever comes first: a host may never
+    // answer request_callback.
     std::atomic<uint32_t> pendingMainThreadWork { 0 };
+    bool runningMainThreadWork = false;   // main thread only
 
     JUCE_DECLARE_NON_COPYABLE (ClapPluginInstance)
 };

@@ -16,7 +16,7 @@ TEST (EchoTime, FreeTextsReadInTheUnitTheyName)
 {
     const std::pair<const char*, float> cases[] = {
         { "16", 0.40137f }, { "16.0ms", 0.40137f }, { "31.6", 0.49998f }, { "1000", 1.0f }, { "0.5", 0.0f },
-        { "-3", 0.0f },     { "abc", 0.0f },        { "5000", 1.0f },
+        { "-3", 0.0f },     { " 16 ms ", 0.40137f }, { "5000", 1.0f },
         { "1.0sec", 1.0f }, { "0.5 s", 0.89966f },  { "250ms", 0.79930f },
     };
 
@@ -44,12 +44,24 @@ TEST (EchoTime, SyncedValuesShowTheNearestDivision)
     EXPECT_EQ (EchoTime::toText (1.2f, true), EchoTime::toText (1.2f, false));
 }
 
-TEST (EchoTime, SyncedTextsReadAnyCaseAndUnknownTextsPickAnEighth)
+TEST (EchoTime, EachModeReadsOnlyItsOwnTexts)
+{
+    // NaN: the text changes nothing. Free, a division or a word is no time; synced,
+    // a time or a name of no division is no division.
+    const std::pair<const char*, bool> unreadable[] = {
+        { "abc", false }, { "", false },    { "1/4", false }, { "16 bars", false }, { "ms", false }, { "nan", false },
+        { "abc", true },  { "", true },     { "3/4", true },  { "16ms", true },     { "1/8 T", true },
+    };
+
+    for (const auto& [text, synced] : unreadable)
+        EXPECT_TRUE (std::isnan (EchoTime::fromText (text, synced))) << text << (synced ? " synced" : " free");
+}
+
+TEST (EchoTime, SyncedTextsReadAnyCase)
 {
     EXPECT_FLOAT_EQ (EchoTime::fromText ("1/8T", true), 0.4f);
     EXPECT_FLOAT_EQ (EchoTime::fromText ("1/8t", true), 0.4f);
     EXPECT_FLOAT_EQ (EchoTime::fromText ("2 bar", true), 1.0f);
-    EXPECT_FLOAT_EQ (EchoTime::fromText ("3/4", true), 0.5f);
 
     for (int i = 0; i < EchoTime::numDivisions; ++i)
     {
@@ -76,8 +88,11 @@ TEST (EchoTime, TheParameterTextFollowsItsLinesSyncSwitch)
     EXPECT_EQ (time->getCurrentValueAsText(), "1/8T");
     EXPECT_FLOAT_EQ (time->getValueForText ("1/4"), 0.65f);
     EXPECT_EQ (time->getValue(), stored);
+    EXPECT_FALSE (time->readText ("16ms").has_value());
 
     sync->setValueNotifyingHost (0.0f);
     EXPECT_EQ (time->getCurrentValueAsText(), "16.0ms");
+    EXPECT_FALSE (time->readText ("1/4").has_value());
+    EXPECT_EQ (time->getValueForText ("abc"), stored);
     EXPECT_EQ (processor.floatParameter (QuendalParameters::echoBTime)->getCurrentValueAsText(), "1/8T");
 }

@@ -40,4 +40,57 @@ namespace built_plugins
         juce::String error;
         return format->createInstanceFromDescription (*found[0], rate, block, error);
     }
+
+    /** The product's own state element inside what the format's host layer saves. */
+    inline std::unique_ptr<juce::XmlElement> productState (juce::AudioPluginInstance& plugin, const juce::String& formatName)
+    {
+        juce::MemoryBlock raw;
+
+        if (formatName == "VST3")
+        {
+            juce::MemoryBlock saved;
+            plugin.getStateInformation (saved);
+            const auto outer = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+            const auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
+
+            if (component == nullptr || ! raw.fromBase64Encoding (component->getAllSubText()))
+                return nullptr;
+        }
+        else if (! juce::VSTPluginFormat::getChunkData (&plugin, raw, false))
+        {
+            return nullptr;
+        }
+
+        return juce::AudioProcessor::getXmlFromBinary (raw.getData(), (int) raw.getSize());
+    }
+
+    /** Hands the plug-in exactly these bytes as its own state, inside the format's carrier. */
+    inline void restoreRawProductState (juce::AudioPluginInstance& plugin, const juce::String& formatName, const juce::MemoryBlock& raw)
+    {
+        if (formatName == "VST3")
+        {
+            juce::XmlElement outer ("VST3PluginState");
+            outer.createNewChildElement ("IComponent")->addTextElement (raw.toBase64Encoding());
+
+            juce::MemoryBlock wrapped;
+            juce::AudioProcessor::copyXmlToBinary (outer, wrapped);
+            plugin.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+        }
+        else
+        {
+            juce::VSTPluginFormat::setChunkData (&plugin, raw.getData(), (int) raw.getSize(), false);
+        }
+    }
+
+    /** A state's text as JUCE's binary wrapper carries it: a magic number, the text's length, the text, a zero. */
+    inline juce::MemoryBlock wrappedText (const juce::String& text)
+    {
+        const auto length = std::strlen (text.toRawUTF8());
+        juce::MemoryOutputStream wrapped;
+        wrapped.writeInt (0x21324356);
+        wrapped.writeInt ((int) length);
+        wrapped.write (text.toRawUTF8(), length);
+        wrapped.writeByte (0);
+        return wrapped.getMemoryBlock();
+    }
 }

@@ -4,6 +4,7 @@
 // run in this process, so they keep their files under the test run's own data root.
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "BuiltPlugins.h"
 
@@ -61,30 +62,11 @@ namespace
 
         bool isVst3() const  { return juce::String (GetParam().name) == "VST3"; }
 
-        /** The product's own state element inside what the format's host layer saves. */
         std::unique_ptr<juce::XmlElement> productState (juce::AudioPluginInstance& plugin)
         {
-            juce::MemoryBlock raw;
-
-            if (isVst3())
-            {
-                juce::MemoryBlock saved;
-                plugin.getStateInformation (saved);
-                const auto outer = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-                const auto* component = outer != nullptr ? outer->getChildByName ("IComponent") : nullptr;
-
-                if (component == nullptr || ! raw.fromBase64Encoding (component->getAllSubText()))
-                    return nullptr;
-            }
-            else if (! juce::VSTPluginFormat::getChunkData (&plugin, raw, false))
-            {
-                return nullptr;
-            }
-
-            return juce::AudioProcessor::getXmlFromBinary (raw.getData(), (int) raw.getSize());
+            return built_plugins::productState (plugin, GetParam().name);
         }
 
-        /** Hands a product state element to the plug-in the way the format carries it. */
         void restoreProductState (juce::AudioPluginInstance& plugin, const juce::XmlElement& state)
         {
             juce::MemoryBlock raw;
@@ -92,22 +74,9 @@ namespace
             restoreRawProductState (plugin, raw);
         }
 
-        /** Hands the plug-in exactly these bytes as its own state, inside the format's carrier. */
         void restoreRawProductState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& raw)
         {
-            if (isVst3())
-            {
-                juce::XmlElement outer ("VST3PluginState");
-                outer.createNewChildElement ("IComponent")->addTextElement (raw.toBase64Encoding());
-
-                juce::MemoryBlock wrapped;
-                juce::AudioProcessor::copyXmlToBinary (outer, wrapped);
-                plugin.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
-            }
-            else
-            {
-                juce::VSTPluginFormat::setChunkData (&plugin, raw.getData(), (int) raw.getSize(), false);
-            }
+            built_plugins::restoreRawProductState (plugin, GetParam().name, raw);
         }
 
         static juce::File dataRoot()
@@ -409,7 +378,7 @@ TEST_P (FormatHost, SwitchingDSPBypassOffPassesTheHostBufferUnchangedAfterItsFad
 
 namespace
 {
-    enum FaultIndex { echoAFeedback = 1, echoAVolume = 2, echoBVolume = 7, drive = 13,
+    enum FaultIndex { echoATimeIndex = 0, echoAFeedback = 1, echoAVolume = 2, echoBVolume = 7, drive = 13,
                       echoAModulationAmount = 16, mix = 30, numProductParameters = 33 };
 
     std::vector<float> valuesOf (juce::AudioPluginInstance& plugin)
@@ -477,6 +446,56 @@ TEST_P (FormatHost, KeepsProducingTheEchoesUntilTheyHaveDecayedInAHostThatHonour
     render (*plugin, buffer, block);
     EXPECT_GT (plugin->getTailLengthSeconds(), 1000.0);
     plugin->releaseResources();
+}
+
+TEST_P (FormatHost, AResetOrAPreparationAgainStopsTheEchoesAtOnce)
+{
+    // A host that starts a bounce with a reset must not hear the song before it. JUCE's
+    // host resets a VST3 by stopping processing and deactivating and activating it
+    // again, a VST2 by switching it off and on; both prepare again with the same rate
+    // and block, as a release and a second preparation here do.
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    enum { echoBFeedback = 6 };
+
+    const struct { const char* name; std::function<void (juce::AudioPluginInstance&)> act; } cases[] = {
+        { "nothing",                       nullptr },
+        { "a reset",                       [] (juce::AudioPluginInstance& p) { p.reset(); } },
+        { "released and prepared again",   [] (juce::AudioPluginInstance& p) { p.releaseResources(); p.prepareToPlay (rate, block); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto plugin = load (rate, block);
+        ASSERT_NE (plugin, nullptr);
+
+        plugin->getParameters()[echoAFeedback]->setValueNotifyingHost (0.9f);
+        plugin->getParameters()[echoBFeedback]->setValueNotifyingHost (0.9f);
+        plugin->prepareToPlay (rate, block);
+
+        juce::AudioBuffer<float> loud (2, 24576);
+        juce::Random random (4);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < loud.getNumSamples(); ++i)
+                loud.setSample (ch, i, random.nextFloat() - 0.5f);
+
+        render (*plugin, loud, block);
+
+        if (c.act != nullptr)
+            c.act (*plugin);
+
+        juce::AudioBuffer<float> silence (2, (int) (0.25 * rate));
+        silence.clear();
+        render (*plugin, silence, block);
+
+        if (c.act != nullptr)
+            EXPECT_EQ (peakOf (silence), 0.0f) << c.name;
+        else
+            EXPECT_GT (peakOf (silence), 0.1f) << "the echoes that the other cases must stop";
+
+        plugin->releaseResources();
+    }
 }
 
 TEST_P (FormatHost, RefusesEveryCutOffStateWholeAndLoadsACompleteOneWithMissingValues)
@@ -598,6 +617,53 @@ TEST_P (FormatHost, TypedAndAutomatedNanInfAndHugeExponentsLeaveEveryValueAndThe
         EXPECT_EQ (params[index]->getCurrentValueAsText(), text) << params[index]->getName (100);
 
     plugin->releaseResources();
+}
+
+TEST_P (FormatHost, ATypedTextWithoutANumberTheParameterReadsChangesNothing)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    auto& params = plugin->getParameters();
+    auto* effect = isVst3() ? nullptr : static_cast<AEffect*> (plugin->getPlatformSpecificData());
+    ASSERT_TRUE (isVst3() || effect != nullptr);
+
+    // Typed as a host types it: a VST3 host sets what the controller gives back
+    // (the format has no way to refuse), a VST2 host hands the text to the
+    // plug-in, which answers 1 for a text it took and 0 for one it refused.
+    enum class Answer { none, taken, refused };
+
+    auto type = [&] (int index, const char* text)
+    {
+        if (isVst3())
+        {
+            params[index]->setValueNotifyingHost (params[index]->getValueForText (text));
+            return Answer::none;
+        }
+
+        char bytes[64] {};
+        std::strncpy (bytes, text, sizeof (bytes) - 1);
+        return effect->dispatcher (effect, effString2Parameter, index, 0, bytes, 0.0f) != 0 ? Answer::taken
+                                                                                           : Answer::refused;
+    };
+    const auto refused = isVst3() ? Answer::none : Answer::refused;
+    const auto taken = isVst3() ? Answer::none : Answer::taken;
+
+    params[echoATimeIndex]->setValueNotifyingHost (0.3f);
+    params[mix]->setValueNotifyingHost (0.6f);
+    const auto before = valuesOf (*plugin);
+
+    for (const auto& [index, text] : { std::pair<int, const char*> { echoATimeIndex, "abc" }, { echoATimeIndex, "1/4" }, { echoATimeIndex, "" },
+                                       { mix, "abc" }, { mix, "%" }, { drive, "nan" } })
+    {
+        EXPECT_EQ (type (index, text), refused) << params[index]->getName (100) << ": \"" << text << "\"";
+        EXPECT_EQ (valuesOf (*plugin), before) << params[index]->getName (100) << ": \"" << text << "\"";
+    }
+
+    // What a parameter reads still sets it.
+    EXPECT_EQ (type (echoATimeIndex, "250ms"), taken);
+    EXPECT_EQ (params[echoATimeIndex]->getCurrentValueAsText(), "250.0ms");
+    EXPECT_EQ (type (mix, "50%"), taken);
+    EXPECT_EQ (params[mix]->getCurrentValueAsText(), "50%");
 }
 
 TEST (Vst2Plugin, TextThatIsNotUtf8ChangesNothing)

@@ -2,7 +2,8 @@
 // preparations at every rate and block size without a release between them,
 // blocks longer than prepared and blocks of no samples, state restored from
 // another thread while audio runs, and every parameter automated at random in
-// every coil mode and model. The output must stay finite throughout, the blocks
+// every coil mode and model, and states that declare entities JUCE's parser would
+// expand without a limit. The output must stay finite throughout, the blocks
 // must not allocate, and 30 s of silence afterwards must leave nothing subnormal.
 //
 // Denormals: the chain runs with flush-to-zero, so decaying feedback reaches an
@@ -13,21 +14,25 @@
 // every sample must be exactly zero or a normal number. The CPU cost of silence
 // against signal is measured in bench/SilenceBench, not timed here.
 //
-// Allocations: JUCE 7.0.5's VST3 wrapper copies the input bus's channel mapping
-// (a small vector) in every process call, before our processBlock runs; that one
-// allocation per block is the wrapper's, and this test allows exactly it, measured
-// on a plain block. Every other allocation in a block fails, and the VST2 build
-// must make none at all.
+// Allocations: no block may make one, in either format. (JUCE 7.0.5's VST3 wrapper
+// copied the input bus's channel mapping, a small vector, in every process call;
+// the build compiles it with that copy mended, see plugin/CMakeLists.txt.)
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <thread>
 
 #include "BuiltPlugins.h"
 #include "../support/AllocationCounter.h"
+#include "../support/HostileFiles.h"
+
+// The VST2 interface as this test host has it (see CMakeLists.txt), for the calls
+// JUCE's host never makes.
+#include <pluginterfaces/vst2.x/aeffectx.h>
 
 namespace
 {
-    enum HostIndex { echoATime = 0, echoAFeedback = 1, echoBFeedback = 6, model = 10, coilMode = 11, dspBypass = 32 };
+    enum HostIndex { echoATime = 0, echoAFeedback = 1, echoBFeedback = 6, model = 10, coilMode = 11, drive = 13, dspBypass = 32 };
     constexpr int numProductParameters = 33;
     constexpr int numCoilModes = 5;
     constexpr int numModels = 4;   // the three models and one index without a response
@@ -64,14 +69,14 @@ namespace
     }
 
     /** Processes checked blocks: finite output (and, when asked, nothing subnormal),
-        and no allocation beyond what the format's wrapper makes in every block. */
+        and no allocation. */
     class BlockChecker
     {
     public:
         BlockChecker (juce::AudioPluginInstance& pluginToRun, const juce::String& formatName)
             : plugin (pluginToRun), format (formatName) {}
 
-        /** Measures the wrapper's own allocations on a plain block of the prepared size. */
+        /** Checks that a plain block of the prepared size, past the first, allocates nothing. */
         void measureWrapper (int blockSize)
         {
             juce::AudioBuffer<float> buffer (2, blockSize);
@@ -81,7 +86,7 @@ namespace
             const testsupport::ScopedAllocationCounter counter;
             plugin.processBlock (buffer, midi);
             wrapperAllocations = counter.count();
-            EXPECT_LE (wrapperAllocations, format == "VST3" ? 1 : 0) << format << " wrapper";
+            EXPECT_EQ (wrapperAllocations, 0) << format << " wrapper";
         }
 
         /** Empty when the block was fine, else what was wrong with it. */
@@ -166,6 +171,27 @@ TEST_P (HostileHost, PreparesAtEveryRateAndBlockSizeWithoutARelease)
             }
         }
     }
+}
+
+TEST_P (HostileHost, RefusesEveryStateThatDeclaresADtdWhole)
+{
+    // A state of the plug-in's own that would set Drive if it were read.
+    auto& params = plugin->getParameters();
+    params[drive]->setValueNotifyingHost (0.25f);
+    auto state = built_plugins::productState (*plugin, GetParam());
+    ASSERT_NE (state, nullptr);
+    state->setAttribute ("Drive", 0.7);
+    const auto good = state->toString();
+
+    for (const auto& [what, text] : testsupport::documentsDeclaringADtd (good))
+    {
+        SCOPED_TRACE (what);
+        built_plugins::restoreRawProductState (*plugin, GetParam(), built_plugins::wrappedText (text));
+        ASSERT_FLOAT_EQ (params[drive]->getValue(), 0.25f);
+    }
+
+    built_plugins::restoreRawProductState (*plugin, GetParam(), built_plugins::wrappedText (good));
+    EXPECT_NEAR (params[drive]->getValue(), 0.7f, 1.0e-6f);
 }
 
 TEST_P (HostileHost, StateSetFromAnotherThreadWhileAudioRuns)
@@ -301,6 +327,160 @@ TEST_P (RandomAutomation, EveryParameterEvery32SamplesThenSilenceLeavesNoSubnorm
             ASSERT_TRUE (problem.empty()) << problem << " in silence at sample " << done;
         }
     }
+}
+
+namespace
+{
+    struct Vst2Fixture : ::testing::Test
+    {
+        void SetUp() override
+        {
+            plugin = built_plugins::load ("VST", 48000.0, 512);
+            ASSERT_NE (plugin, nullptr);
+
+            struct : juce::ExtensionsVisitor
+            {
+                void visitVSTClient (const VSTClient& client) override  { found = static_cast<AEffect*> (client.getAEffectPtr()); }
+                AEffect* found = nullptr;
+            } visitor;
+
+            plugin->getExtensions (visitor);
+            effect = visitor.found;
+            ASSERT_NE (effect, nullptr);
+        }
+
+        t_fstPtrInt dispatch (int opcode, int index, t_fstPtrInt value, void* ptr)
+        {
+            return effect->dispatcher (effect, opcode, index, value, ptr, 0.0f);
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> plugin;
+        AEffect* effect = nullptr;
+    };
+
+    struct PointerOpcode
+    {
+        int opcode;
+        const char* name;
+        t_fstPtrInt value = 0;
+    };
+
+    using Vst2NullPointers = Vst2Fixture;
+    using Vst2PinProperties = Vst2Fixture;
+}
+
+TEST_F (Vst2NullPointers, EveryOpcodeThatReadsOrWritesThroughItsPointerAnswersZeroForANullOne)
+{
+    VstSpeakerArrangement* arrangement = nullptr;
+    const auto arrangementValue = (t_fstPtrInt) &arrangement;
+    const t_fstPtrInt chunkSize = 64;
+
+    const PointerOpcode opcodes[] {
+        { effSetProgramName, "effSetProgramName" },
+        { effGetProgramName, "effGetProgramName" },
+        { effGetParamLabel, "effGetParamLabel" },
+        { effGetParamDisplay, "effGetParamDisplay" },
+        { effGetParamName, "effGetParamName" },
+        { effEditGetRect, "effEditGetRect" },
+        { effGetChunk, "effGetChunk" },
+        { effSetChunk, "effSetChunk", chunkSize },
+        { effProcessEvents, "effProcessEvents" },
+        { effString2Parameter, "effString2Parameter" },
+        { effGetProgramNameIndexed, "effGetProgramNameIndexed" },
+        { effGetInputProperties, "effGetInputProperties" },
+        { effGetOutputProperties, "effGetOutputProperties" },
+        { effSetSpeakerArrangement, "effSetSpeakerArrangement" },
+        { effGetEffectName, "effGetEffectName" },
+        { effGetVendorString, "effGetVendorString" },
+        { effGetProductString, "effGetProductString" },
+        { effCanDo, "effCanDo" },
+        { effGetSpeakerArrangement, "effGetSpeakerArrangement", arrangementValue },
+    };
+
+    std::vector<float> valuesBefore;
+
+    for (auto* p : plugin->getParameters())
+        valuesBefore.push_back (p->getValue());
+
+    for (const auto& op : opcodes)
+        EXPECT_EQ (dispatch (op.opcode, 0, op.value, nullptr), 0) << op.name;
+
+    // The speaker arrangement is written through the value as well.
+    VstSpeakerArrangement* output = nullptr;
+    EXPECT_EQ (dispatch (effGetSpeakerArrangement, 0, 0, &output), 0);
+    EXPECT_EQ (output, nullptr);
+
+    // None of them changed a value, and the plug-in still answers with its pointers.
+    for (int i = 0; i < (int) valuesBefore.size(); ++i)
+        EXPECT_EQ (plugin->getParameters()[i]->getValue(), valuesBefore[(size_t) i]) << "index " << i;
+
+    char name[65] {};
+    EXPECT_EQ (dispatch (effGetEffectName, 0, 0, name), 1);
+    EXPECT_STREQ (name, "Quendal");
+
+    char bypass[] = "bypass";
+    EXPECT_EQ (dispatch (effCanDo, 0, 0, bypass), 1);
+
+    void* chunk = nullptr;
+    EXPECT_GT (dispatch (effGetChunk, 0, 0, &chunk), 0);
+    EXPECT_NE (chunk, nullptr);
+
+    EXPECT_EQ (dispatch (effGetSpeakerArrangement, 0, arrangementValue, &output), 1);
+    ASSERT_NE (arrangement, nullptr);
+    ASSERT_NE (output, nullptr);
+    EXPECT_EQ (arrangement->numChannels, 2);
+    EXPECT_EQ (output->numChannels, 2);
+}
+
+TEST_F (Vst2PinProperties, FillOnlyTheHostsEightyBytesWithAShortLabelThatFitsAndTheLongLabelAsBefore)
+{
+    // fst's pin properties end with the short label, where the original layout has
+    // reserved bytes: a guard after them shows a write past a host's struct.
+    constexpr size_t hostSize = offsetof (VstPinProperties, shortLabel) + sizeof (VstPinProperties::shortLabel);
+    static_assert (hostSize == 80);
+    constexpr unsigned char guard = 0xa5;
+
+    struct Pin
+    {
+        int opcode;
+        int index;
+        const char* label;
+        const char* shortLabel;
+    };
+
+    const Pin pins[] {
+        { effGetInputProperties, 0, "Input L", "In L" },
+        { effGetInputProperties, 1, "Input R", "In R" },
+        { effGetOutputProperties, 0, "Output L", "Out L" },
+        { effGetOutputProperties, 1, "Output R", "Out R" },
+    };
+
+    for (const auto& pin : pins)
+    {
+        SCOPED_TRACE (pin.label);
+        unsigned char bytes[256];
+        std::memset (bytes, guard, sizeof (bytes));
+
+        EXPECT_EQ (dispatch (pin.opcode, pin.index, 0, bytes), 1);
+
+        VstPinProperties properties;
+        std::memcpy (&properties, bytes, hostSize);
+        EXPECT_STREQ (properties.label, pin.label);
+        EXPECT_EQ (std::string (properties.shortLabel, strnlen (properties.shortLabel, sizeof (properties.shortLabel))), pin.shortLabel);
+        EXPECT_LT (strnlen (properties.shortLabel, sizeof (properties.shortLabel)), sizeof (properties.shortLabel))
+            << "the short label has its terminator inside it";
+
+        for (size_t i = hostSize; i < sizeof (bytes); ++i)
+            ASSERT_EQ (bytes[i], guard) << "byte " << i << " past the host's struct was written";
+    }
+
+    // A channel the plug-in doesn't have: no pin, and still nothing past the host's struct.
+    unsigned char bytes[256];
+    std::memset (bytes, guard, sizeof (bytes));
+    EXPECT_EQ (dispatch (effGetOutputProperties, 2, 0, bytes), 0);
+
+    for (size_t i = hostSize; i < sizeof (bytes); ++i)
+        ASSERT_EQ (bytes[i], guard) << "byte " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugins, HostileHost, ::testing::ValuesIn (formatNames),

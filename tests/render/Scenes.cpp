@@ -79,7 +79,7 @@ namespace
             Holder (bool panel, double scale)
             {
                 processor.panel = panel;
-                processor.windowScale = scale;
+                processor.shared.setWindowScale (scale);
                 editor.reset (processor.createEditor());
             }
 

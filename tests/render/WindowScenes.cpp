@@ -81,7 +81,7 @@ Scene editorOptionsMenu()
 
 Scene editorOptionsMenuAt (double scale)
 {
-    return editorScene ([scale] (QuendalProcessor& p) { p.windowScale = scale; },
+    return editorScene ([scale] (QuendalProcessor& p) { p.shared.setWindowScale (scale); },
                         [] (QuendalPluginWindow& w, QuendalProcessor&) { w.showOptionsMenu(); }, menuSettleMs);
 }
 

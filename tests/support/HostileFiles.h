@@ -222,6 +222,49 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedWriteFault)
 };
 
+/** A document from outside that must be refused whole, and what is wrong with it. */
+struct HostileXml
+{
+    const char* what;
+    juce::String text;
+};
+
+/** The caller's good document with a document type declaration before its root
+    element, each declaring entities the first attribute value then uses: an entity
+    that names itself (JUCE's parser expands it until the stack runs out), nested
+    entities that multiply to millions of characters, the same declared in lower
+    case (JUCE reads "<!entity" in any case), and a declaration with no entities at
+    all, which none of the product's documents needs either. */
+inline std::vector<HostileXml> documentsDeclaringADtd (const juce::String& good)
+{
+    // The root element: the first tag that is neither the declaration nor a comment.
+    int rootStart = good.indexOfChar ('<');
+
+    while (rootStart >= 0 && (good[rootStart + 1] == '?' || good[rootStart + 1] == '!'))
+        rootStart = good.indexOfChar (rootStart + 1, '<');
+
+    const auto root = good.substring (rootStart + 1).initialSectionNotContaining (" \t\r\n/>");
+    const int value = good.indexOf (rootStart, "=\"") + 2;
+
+    auto declaring = [&] (const juce::String& declarations, const juce::String& reference)
+    {
+        return good.substring (0, rootStart) + "<!DOCTYPE " + root + declarations + ">\n"
+             + good.substring (rootStart, value) + reference + good.substring (value);
+    };
+
+    juce::String nested = "<!ENTITY n0 \"lol\">";
+
+    for (int level = 1; level <= 6; ++level)
+        nested << "<!ENTITY n" << level << " \"" << juce::String::repeatedString ("&n" + juce::String (level - 1) + ";", 10) << "\">";
+
+    return {
+        { "an entity that names itself", declaring (" [<!ENTITY a \"&a;\">]", "&a;") },
+        { "nested entities that multiply", declaring (" [" + nested + "]", "&n6;") },
+        { "an entity declared in lower case", declaring (" [<!entity a \"&a;\">]", "&a;") },
+        { "a declaration without entities", declaring ({}, {}) },
+    };
+}
+
 /** The names in a folder, hidden ones included, sorted and joined. */
 inline std::string namesIn (const juce::File& folder)
 {

@@ -10,8 +10,6 @@ const juce::ModifierKeys UiTest::middleButton { juce::ModifierKeys::middleButton
 
 namespace
 {
-    constexpr int menuCallbackTimeMs = 20;
-
     /** Paints one menu item to learn what it shows: JUCE keeps its menu items to
         itself, but each one hands its item to the look-and-feel when it paints. */
     struct ItemReader final : juce::LookAndFeel_V4
@@ -105,6 +103,13 @@ bool UiTest::runMessageLoopUntil (std::function<bool()> condition, int timeoutMi
         runMessageLoop (5);
     }
     return true;
+}
+
+bool UiTest::deliverPostedMessages (int timeoutMilliseconds)
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
+    return runMessageLoopUntil ([delivered] { return delivered->load(); }, timeoutMilliseconds);
 }
 
 juce::Image UiTest::render (juce::Component& component, float scale)
@@ -295,15 +300,16 @@ bool UiTest::chooseMenuItem (const juce::String& textOrPath)
         }
     }
 
-    runMessageLoopUntil ([] { return openMenu() == nullptr; }, 1000);
-    runMessageLoop (menuCallbackTimeMs);
+    // The menu's callback comes as a message once the menu has gone.
+    runMessageLoopUntil ([] { return openMenu() == nullptr; }, 10000);
+    deliverPostedMessages();
     return openMenu() == nullptr;
 }
 
 void UiTest::dismissMenus()
 {
     juce::PopupMenu::dismissAllActiveMenus();
-    runMessageLoop (menuCallbackTimeMs);
+    deliverPostedMessages();
 }
 
 void OnScreenUiTest::SetUp()

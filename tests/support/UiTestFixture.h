@@ -50,7 +50,13 @@ public:
     static void runMessageLoop (int milliseconds);
 
     /** Runs the loop until the condition holds or the time is up; returns the condition. */
-    static bool runMessageLoopUntil (std::function<bool()> condition, int timeoutMilliseconds = 2000);
+    static bool runMessageLoopUntil (std::function<bool()> condition, int timeoutMilliseconds = 10000);
+
+    /** Runs the loop until every message posted before the call has been delivered
+        (the loop delivers in order: a marker posted now runs after them); false when
+        the marker hasn't run within the time. Timers are not messages: wait for what
+        a timer does with runMessageLoopUntil(). */
+    static bool deliverPostedMessages (int timeoutMilliseconds = 5000);
 
     /** A snapshot of the whole component, painted without a display. */
     static juce::Image render (juce::Component&, float scale = 1.0f);

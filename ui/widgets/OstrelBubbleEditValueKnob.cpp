@@ -1,5 +1,6 @@
 #include "OstrelBubbleEditValueKnob.h"
 #include "OstrelBubbleKnob.h"
+#include "../../core/parameters/OstrelParameterFloat.h"
 
 namespace ostrel
 {
@@ -82,16 +83,19 @@ void OstrelKnob::OstrelBubbleEditValueKnob::textEditorReturnKeyPressed (juce::Te
     auto* parameter = owner.getParameter();
     const auto typed = editor.getText();
 
-    // Empty text would set whatever "" parses to; a knob without a parameter has nothing to set.
-    if (parameter == nullptr || typed.trim().isEmpty())
+    // A knob without a parameter has nothing to set.
+    if (parameter == nullptr)
         return;
 
-    const float value = parameter->getValueForText (typed);
-
-    // Set directly, with the host told as by setValueNotifyingHost but no gesture:
-    // a typed value is one change, not a drag.
-    parameter->setValue (value);
-    parameter->sendValueChangedMessageToListeners (value);
+    // A text the parameter can't read ("abc", an empty one) changes nothing; the
+    // bubble shows the value that stays.
+    if (const auto value = valueForTypedText (*parameter, typed))
+    {
+        // Set directly, with the host told as by setValueNotifyingHost but no gesture:
+        // a typed value is one change, not a drag.
+        parameter->setValue (*value);
+        parameter->sendValueChangedMessageToListeners (*value);
+    }
 
     editor.setText (parameter->getText (parameter->getValue(), maximumTextLength), false);
     editor.grabKeyboardFocus();

@@ -4,6 +4,7 @@
 #include "OstrelBubbleEditValueKnob.h"
 #include "WidgetActionMessages.h"
 #include "../input/InputState.h"
+#include "../../core/parameters/OstrelParameterFloat.h"
 
 namespace ostrel
 {
@@ -655,8 +656,11 @@ void OstrelKnob::paint (juce::Graphics& g)
 //==============================================================================
 void OstrelKnob::labelTextChanged (juce::Label* label)
 {
-    const auto value = parameter != nullptr ? parameter->getValueForText (label->getText()) : 0.0f;
-    setValue (value, juce::sendNotificationAsync);
+    // A text the parameter can't read leaves the knob where it is.
+    const auto value = parameter != nullptr ? valueForTypedText (*parameter, label->getText()) : std::optional<float> (0.0f);
+
+    if (value.has_value())
+        setValue (*value, juce::sendNotificationAsync);
 
     if (! showNameWhenIdle)
         updateValueText();

@@ -14,7 +14,8 @@ QuendalEditor::QuendalEditor (QuendalProcessor& p)
                      (int) (maximumScale * designWidth), (int) (maximumScale * designHeight));
     getConstrainer()->setFixedAspectRatio ((double) designWidth / (double) designHeight);
 
-    setSize ((int) (processor->windowScale * designWidth), (int) (processor->windowScale * designHeight));
+    const auto scale = processor->shared.getWindowScale();
+    setSize ((int) (scale * designWidth), (int) (scale * designHeight));
     setOpaque (true);
 
     window = std::make_unique<QuendalPluginWindow> (p, *this);
@@ -43,7 +44,7 @@ QuendalEditor::~QuendalEditor()
 void QuendalEditor::applyScale()
 {
     const auto scale = juce::jlimit (minimumScale, maximumScale, getWidth() / (double) designWidth);
-    processor->windowScale = scale;
+    processor->shared.setWindowScale (scale);
     window->setTransform (juce::AffineTransform::scale ((float) scale));
     window->setTopLeftPosition (0, 0);
 }
@@ -69,7 +70,7 @@ void QuendalEditor::resized()
 
 void QuendalEditor::resetToDesignSize()
 {
-    processor->windowScale = 1.0;
+    processor->shared.setWindowScale (1.0);
     setSize (designWidth, designHeight);
     repaint();
     window->repaint();

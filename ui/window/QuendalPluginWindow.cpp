@@ -159,8 +159,7 @@ bool QuendalPluginWindow::switchState (Index index) const
 
 juce::String QuendalPluginWindow::currentLockText() const
 {
-    const juce::ScopedLock sl (processor->getCallbackLock());
-    return processor->lockedParametersText;
+    return processor->shared.getLockedParametersText();
 }
 
 void QuendalPluginWindow::timerCallback (int timerID)
@@ -371,12 +370,7 @@ void QuendalPluginWindow::setWidgetLocked (ostrel::OstrelBox& b, bool shouldBeLo
 
 void QuendalPluginWindow::markLockedWidgets()
 {
-    juce::StringArray names;
-    {
-        const juce::ScopedLock sl (processor->getCallbackLock());
-        names = processor->lockedParameters;
-    }
-
+    const auto names = processor->shared.getLockedParameters();
     auto listed = [&names] (const juce::RangedAudioParameter* p) { return p != nullptr && names.contains (lockName (*p)); };
 
     for (auto* k : knobList)
@@ -403,12 +397,7 @@ void QuendalPluginWindow::followLockList()
     // so that the next lock click does not rebuild the list from stale widgets.
     lastSeenLockText = text;
 
-    juce::StringArray names;
-    {
-        const juce::ScopedLock sl (processor->getCallbackLock());
-        names = processor->lockedParameters;
-    }
-
+    const auto names = processor->shared.getLockedParameters();
     auto listed = [&names] (const juce::RangedAudioParameter* p) { return p != nullptr && names.contains (lockName (*p)); };
 
     for (auto* k : knobList)
@@ -454,16 +443,9 @@ void QuendalPluginWindow::rebuildLockedParameters()
         if (b->getParameter() != nullptr && b->lockable && b->locked)
             names.add (lockName (*b->getParameter()));
 
-    const auto text = names.joinIntoString ("|");
-
     // The host may read or restore its state on another thread at any moment.
-    {
-        const juce::ScopedLock sl (processor->getCallbackLock());
-        processor->lockedParameters = names;
-        processor->lockedParametersText = text;
-    }
-
-    lastSeenLockText = text;
+    processor->shared.setLockedParameters (names);
+    lastSeenLockText = names.joinIntoString ("|");
 }
 
 //==============================================================================
@@ -479,7 +461,8 @@ void QuendalPluginWindow::refreshGraphics()
 {
     loadingOverlay->setVisible (true);
     loadingOverlay->startTimer (overlayAnimationMs);
-    processor->sharedData->setImageAdjustments (processor->brightness, processor->contrast, makeImagesAdjustedCallback());
+    const auto artwork = processor->shared.getArtwork();
+    processor->sharedData->setImageAdjustments (artwork.brightness, artwork.contrast, makeImagesAdjustedCallback());
 }
 
 void QuendalPluginWindow::onImagesAdjusted()

@@ -56,12 +56,13 @@ void QuendalPluginWindow::buildOptionsMenu()
     optionsMenu.addItem ("GPU Drawing", true, processor->gpuDrawing, [this] { onToggleOpenGL(); });
 
     juce::PopupMenu brightnessMenu, contrastMenu;
+    const auto artworkNow = processor->shared.getArtwork();
 
     for (const auto& a : adjustments)
     {
         const auto value = a.value;
-        brightnessMenu.addItem (a.text, true, value == processor->brightness, [this, value] { onBrightnessChosen (value); });
-        contrastMenu.addItem (a.text, true, value == processor->contrast, [this, value] { onContrastChosen (value); });
+        brightnessMenu.addItem (a.text, true, value == artworkNow.brightness, [this, value] { onBrightnessChosen (value); });
+        contrastMenu.addItem (a.text, true, value == artworkNow.contrast, [this, value] { onContrastChosen (value); });
     }
 
     juce::PopupMenu artwork;
@@ -72,11 +73,12 @@ void QuendalPluginWindow::buildOptionsMenu()
     optionsMenu.addSubMenu ("Artwork", artwork);
 
     juce::PopupMenu sizes;
+    const auto scaleNow = processor->shared.getWindowScale();
 
     for (const auto& c : sizeChoices)
     {
         const auto scale = c.scale;
-        sizes.addItem (c.text, true, sizeIsTicked (c, processor->windowScale), [this, scale] { onGuiSizeChosen (scale); });
+        sizes.addItem (c.text, true, sizeIsTicked (c, scaleNow), [this, scale] { onGuiSizeChosen (scale); });
     }
 
     optionsMenu.addSubMenu ("Window Size", sizes);
@@ -134,29 +136,28 @@ void QuendalPluginWindow::onToggleOpenGL()
 
 void QuendalPluginWindow::onBrightnessChosen (float value)
 {
-    processor->brightness = value;
+    processor->shared.setBrightness (value);
     processor->saveGlobalSettings();
     refreshGraphics();
 }
 
 void QuendalPluginWindow::onContrastChosen (float value)
 {
-    processor->contrast = value;
+    processor->shared.setContrast (value);
     processor->saveGlobalSettings();
     refreshGraphics();
 }
 
 void QuendalPluginWindow::onResetImageAdjustments()
 {
-    processor->brightness = 0.0f;
-    processor->contrast = 0.0f;
+    processor->shared.setArtwork ({});
     processor->saveGlobalSettings();
     refreshGraphics();
 }
 
 void QuendalPluginWindow::onGuiSizeChosen (double scale)
 {
-    processor->windowScale = scale;
+    processor->shared.setWindowScale (scale);
     editor->setBounds (editor->getX(), editor->getY(),
                        (int) (scale * QuendalEditor::designWidth), (int) (scale * QuendalEditor::designHeight));
     processor->saveGlobalSettings();

@@ -92,8 +92,7 @@ namespace
 
         window.presetBox->selectPreset (file.getFullPathName(), false, true);
 
-        const juce::ScopedLock lock (window.processor->getCallbackLock());
-        window.processor->currentPreset = file.getFullPathName();
+        window.processor->shared.setCurrentPreset (file.getFullPathName());
     }
 }
 
@@ -184,14 +183,7 @@ void QuendalPluginWindow::buildTopBar()
     browser.setBounds (nextButton->getRight(), presetBrowser.y, presetBrowser.w, presetBrowser.h);
     browser.addChangeListener (this);
 
-    juce::String currentPreset;
-
-    {
-        const juce::ScopedLock lock (processor->getCallbackLock());
-        currentPreset = processor->currentPreset;
-    }
-
-    browser.selectPreset (currentPreset, false, true);
+    browser.selectPreset (processor->shared.getCurrentPreset(), false, true);
     browser.setTitle ("Preset Box");
 
     if (processor->lookAndFeel != nullptr)

@@ -1,10 +1,12 @@
 // Text from outside that JUCE's parser must never see: text that isn't UTF-8 (its
-// walk steps past the end) and processing instructions inside a document (its
-// parser loops for ever). Both came from fuzzing; every way in is tried here.
+// walk steps past the end), processing instructions inside a document (its parser
+// loops for ever) and declared entities (it expands them without a limit). Every
+// way in is tried here.
 
 #include "core/state/StateTestSupport.h"
 #include "core/files/OutsideXml.h"
 #include "core/notifications/PluginNotifications.h"
+#include "support/HostileFiles.h"
 
 using namespace state_tests;
 
@@ -44,18 +46,39 @@ TEST (OutsideXml, RefusesBrokenTextAndInstructionsButKeepsTheDeclaration)
     EXPECT_NE (ostrel::OutsideXml::parse ("<a b=\"&amp;&#65;&#x42;\">&lt;</a>"), nullptr);
 }
 
-TEST_F (StateTest, NeitherKindReachesTheParserThroughAnyWayIn)
+TEST (OutsideXml, RefusesEveryDocumentThatDeclaresADtdOrAnEntity)
+{
+    const char* const refused[] {
+        "<!DOCTYPE a [<!ENTITY a \"&a;\">]><a>&a;</a>",
+        "<?xml version=\"1.0\"?>\n<!doctype a>\n<a/>",
+        "<a><!ENTITY b \"x\"></a>",
+        "<a b=\"1\"/>\n<!DOCTYPE a>",
+    };
+
+    for (const char* text : refused)
+        EXPECT_EQ (ostrel::OutsideXml::parse (text), nullptr) << text;
+
+    for (const auto& [what, text] : testsupport::documentsDeclaringADtd ("<a b=\"1\">t</a>"))
+        EXPECT_EQ (ostrel::OutsideXml::parse (text), nullptr) << what;
+
+    // Comments and escaped brackets stay readable.
+    EXPECT_NE (ostrel::OutsideXml::parse ("<!-- saved --><a b=\"&lt;!DOCTYPE\"/>"), nullptr);
+}
+
+TEST_F (StateTest, NoRefusedKindReachesTheParserThroughAnyWayIn)
 {
     setNormalised (processor, Index::drive, 0.25f);
     ostrel::MemoryClipboard clipboard;
 
-    const std::pair<const char*, const juce::String*> kinds[] = { { "broken UTF-8", &brokenUtf8 },
-                                                                   { "an instruction inside", &instructionInside } };
+    // Each would set Drive if it were read.
+    std::vector<testsupport::HostileXml> kinds { { "broken UTF-8", brokenUtf8 }, { "an instruction inside", instructionInside } };
 
-    for (const auto& [kind, textPointer] : kinds)
+    for (auto& kind : testsupport::documentsDeclaringADtd ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quendal_SETTINGS Drive=\"0.7\"/>\n"))
+        kinds.push_back (kind);
+
+    for (const auto& [kind, text] : kinds)
     {
         SCOPED_TRACE (kind);
-        const auto& text = *textPointer;
 
         // Host state, in JUCE's binary wrapper as a host hands it back.
         juce::MemoryOutputStream wrapped;
@@ -84,6 +107,7 @@ TEST_F (StateTest, NeitherKindReachesTheParserThroughAnyWayIn)
         EXPECT_FALSE (store.saveProductStore());
 
         // A feed reply that holds it is no feed.
-        EXPECT_FALSE (ostrel::PluginNotifications::isFeedReply ("<KELVARO_FEED latestVersion=\"2.0\"><?x?>t</KELVARO_FEED>"));
+        const auto feed = text.replace ("Quendal_SETTINGS", "KELVARO_FEED").replace ("Drive=", "latestVersion=");
+        EXPECT_FALSE (ostrel::PluginNotifications::isFeedReply (feed)) << feed;
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/notifications/PluginNotifications.h"
+#include "support/HostileFiles.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestDataRoot.h"
 #include "support/WineSkip.h"
@@ -113,34 +114,41 @@ TEST_F (NotificationFixture, RepliesThatAreNotAGoodFeedKeepTheOldCache)
     }
 }
 
-TEST_F (NotificationFixture, AFeedCannotPullOtherFilesIntoItsEntries)
+TEST_F (NotificationFixture, AFeedThatDeclaresEntitiesIsRefusedFromTheServerAndFromTheCache)
 {
-    // The feed comes from the network and is kept in the cache: an entity that
-    // names a file on this machine must stay unread, whichever copy is parsed.
+    // Declared entities may name a file of this machine, name themselves or multiply:
+    // whichever copy holds them, the server's reply or the cache at start, none is read.
     const auto secret = root.getFolder().getChildFile ("secret.txt");
     ASSERT_TRUE (secret.replaceWithText ("PRIVATE-WORDS"));
 
-    const auto reply = "<?xml version=\"1.0\"?>\n<!DOCTYPE KELVARO_FEED [\n"
-                       "  <!ENTITY % private SYSTEM \"" + secret.getFullPathName() + "\">\n"
-                       "  <!ENTITY leak %private; >\n]>\n"
-                       "<KELVARO_FEED latestVersion=\"1.2.0\" notificationId=\"fresh-&leak;\"/>\n";
+    auto replies = testsupport::documentsDeclaringADtd (feed ("1.2.0", "fresh-b"));
+    replies.push_back ({ "an entity read from a file",
+                         "<?xml version=\"1.0\"?>\n<!DOCTYPE KELVARO_FEED [\n"
+                         "  <!ENTITY % private SYSTEM \"" + secret.getFullPathName() + "\">\n"
+                         "  <!ENTITY leak %private; >\n]>\n"
+                         "<KELVARO_FEED latestVersion=\"1.2.0\" notificationId=\"fresh-&leak;\"/>\n" });
 
-    LocalHttpServer server (200, reply);
-    configure (server.getLocation());
+    const auto good = feed ("1.1.0", "fresh-a").replace ("\n", "\r\n");
 
-    PluginNotifications service (feedName);
-    check (service);
+    for (const auto& [what, reply] : replies)
+    {
+        SCOPED_TRACE (what);
+        writeCache (good, 1.0);
+        LocalHttpServer server (200, reply);
+        configure (server.getLocation());
 
-    ASSERT_EQ (service.getNumNotifications(), 1);
-    EXPECT_FALSE (service.getNotifications()[0].id.contains ("PRIVATE")) << service.getNotifications()[0].id;
+        PluginNotifications service (feedName);
+        check (service);
 
-    PluginNotifications restarted (feedName);
-    restarted.parseCache();
-    restarted.checkNotifications();
-    restarted.waitForFetch (10000);
+        EXPECT_EQ (cache().loadFileAsString(), good);
+        ASSERT_EQ (service.getNumNotifications(), 1);
+        EXPECT_EQ (service.getNotifications()[0].id, "fresh-a");
 
-    for (const auto& entry : restarted.getNotifications())
-        EXPECT_FALSE (entry.id.contains ("PRIVATE")) << entry.id;
+        writeCache (reply, 1.0);
+        PluginNotifications restarted (feedName);
+        restarted.parseCache();
+        EXPECT_EQ (restarted.getNumNotifications(), 0);
+    }
 }
 
 TEST_F (NotificationFixture, AClosedPortChangesNothing)

@@ -20,8 +20,7 @@ namespace
             sampleRate = rate;
             blockSize = block;
             dryBuffer.setSize (2, block);
-            inputLevel.reset (rate, 0.15);
-            inputLevel.setCurrentAndTargetValue (1.0f);
+            shared.prepareInputLevel (rate, 0.15);
             setBypassFadeTime (rate, 25.0);
         }
 
@@ -219,8 +218,8 @@ TEST (OstrelProcessor, TheInputLevelDipsOnlyTheProcessedPath)
     NegatingProcessor p;
     p.prepareToPlay (1000.0, 100);   // a 0.15 s ramp: 150 samples
 
-    p.inputLevel.setCurrentAndTargetValue (0.0f);
-    p.inputLevel.setTargetValue (1.0f);
+    p.shared.dipInputLevel();
+    p.shared.liftInputLevel();
 
     auto first = run (p, 100);
     EXPECT_NEAR (first.getSample (0, 0), -1.0f / 150.0f, 1.0e-6f);

@@ -81,7 +81,7 @@ TEST (DataRoot, WithoutAnyRootAProcessorStartsWithDefaultsAndKeepsNoFiles)
     const bool rootFolderExisted = juce::File ("/Kelvaro").exists();
 
     QuendalProcessor processor;
-    EXPECT_EQ (processor.windowScale, 1.0);
+    EXPECT_EQ (processor.shared.getWindowScale(), 1.0);
     EXPECT_FALSE (processor.saveGlobalSettings());
     EXPECT_EQ (processor.settings.getPresetsFolder(), juce::File());
 

@@ -28,9 +28,9 @@ TEST_F (GlobalSettingsTest, ANewProcessorWithoutFilesStartsWithTheDefaults)
 {
     QuendalProcessor processor;
 
-    EXPECT_EQ (processor.windowScale, 1.0);
-    EXPECT_EQ (processor.brightness, 0.0f);
-    EXPECT_EQ (processor.contrast, 0.0f);
+    EXPECT_EQ (processor.shared.getWindowScale(), 1.0);
+    EXPECT_EQ (processor.shared.getArtwork().brightness, 0.0f);
+    EXPECT_EQ (processor.shared.getArtwork().contrast, 0.0f);
     EXPECT_FALSE (processor.leftHandedMouse);
     EXPECT_FALSE (processor.gpuDrawing);
     EXPECT_FALSE (processor.loadModelOnAudioThread);
@@ -50,9 +50,9 @@ TEST_F (GlobalSettingsTest, TheProcessorReadsBothFilesAndClampsWhatItFinds)
 
     EXPECT_TRUE (processor.leftHandedMouse);
     EXPECT_TRUE (processor.gpuDrawing);
-    EXPECT_EQ (processor.windowScale, 2.0);
-    EXPECT_EQ (processor.brightness, -0.5f);
-    EXPECT_EQ (processor.contrast, 0.3f);
+    EXPECT_EQ (processor.shared.getWindowScale(), 2.0);
+    EXPECT_EQ (processor.shared.getArtwork().brightness, -0.5f);
+    EXPECT_EQ (processor.shared.getArtwork().contrast, 0.3f);
     EXPECT_TRUE (processor.loadModelOnAudioThread);
     EXPECT_TRUE (processor.panel);
 }
@@ -89,8 +89,8 @@ TEST_F (GlobalSettingsTest, SavingKeepsOtherKeysAndWritesTheFiveProductKeysInOrd
     write ("Quendal.kvs", "<Quendal_GLOBAL_SETTINGS ByHand=\"x\" LoadIRinAudioThread=\"1\"/>");
 
     QuendalProcessor processor;
-    processor.brightness = 0.2f;
-    processor.windowScale = 7.0;
+    processor.shared.setBrightness (0.2f);
+    processor.shared.setWindowScale (7.0);
     processor.panel = true;
 
     // Written meanwhile by another instance.

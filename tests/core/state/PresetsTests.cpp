@@ -63,7 +63,7 @@ TEST_F (PresetFiles, ASavedPresetLoadsBackAndSparesTheLockedParameters)
 
     processor.loadPresetFile (file.getFullPathName());
 
-    EXPECT_EQ (processor.currentPreset, file.getFullPathName());
+    EXPECT_EQ (processor.shared.getCurrentPreset(), file.getFullPathName());
     EXPECT_FLOAT_EQ (normalised (processor, Index::drive), 0.9f);
 
     auto expected = saved;
@@ -114,7 +114,7 @@ TEST_F (PresetFiles, SomethingThatIsNoPresetChangesOnlyTheCurrentPreset)
     {
         processor.loadPresetFile (path);
 
-        EXPECT_EQ (processor.currentPreset, path);
+        EXPECT_EQ (processor.shared.getCurrentPreset(), path);
         EXPECT_EQ (allValues (processor), before) << path;
         EXPECT_TRUE (inputLevelUntouched (processor)) << path;
     }
@@ -122,7 +122,7 @@ TEST_F (PresetFiles, SomethingThatIsNoPresetChangesOnlyTheCurrentPreset)
     // Signed but unreadable: the level dips, the values stay.
     processor.loadPresetFile (writeFile ("broken.kvp", "<Quendal_SETTINGS Drive=\"0.9").getFullPathName());
     EXPECT_EQ (allValues (processor), before);
-    EXPECT_EQ (processor.inputLevel.getCurrentValue(), 0.0f);
+    EXPECT_EQ (processor.shared.getInputLevel(), 0.0f);
 }
 
 TEST_F (PresetFiles, AnEditedPresetFallsBackPerParameter)
@@ -219,10 +219,10 @@ TEST_F (PresetFiles, CopyAndPasteCarryEveryParameterLockedOnesIncluded)
     EXPECT_EQ (allValues (processor), copied);
 
     clipboard.copyText ("just some words");
-    processor.inputLevel.setCurrentAndTargetValue (1.0f);
+    processor.shared.setInputLevelFull();
     processor.pasteStateFromClipboard (clipboard);
     EXPECT_EQ (allValues (processor), copied);
-    EXPECT_EQ (processor.inputLevel.getCurrentValue(), 0.0f);
+    EXPECT_EQ (processor.shared.getInputLevel(), 0.0f);
 }
 
 TEST_F (PresetFiles, OnlyAPresetFileInsideThePresetsFolderMayBeOverwrittenOrDeleted)
@@ -254,7 +254,7 @@ TEST_F (PresetFiles, OnlyAPresetFileInsideThePresetsFolderMayBeOverwrittenOrDele
         state->setAttribute ("Preset", c.path);
         restoreHostState (processor, *state);
 
-        EXPECT_EQ (processor.currentPreset, c.path);
+        EXPECT_EQ (processor.shared.getCurrentPreset(), c.path);
         EXPECT_EQ (Presets::currentPresetFile (processor) != juce::File(), c.accepted) << c.path;
     }
 
@@ -286,7 +286,7 @@ namespace
             }
 
             EXPECT_EQ (p.parameter (Index::mix)->getDefaultValue(), 1.0f);
-            EXPECT_EQ (p.currentPreset, "Init ");
+            EXPECT_EQ (p.shared.getCurrentPreset(), "Init ");
         }
 
         testing_support::TestDataRoot root;
@@ -311,7 +311,7 @@ TEST_F (InitPreset, ItsValuesBecomeTheStartingValuesAndTheDefaults)
     }
 
     QuendalProcessor processor;
-    EXPECT_EQ (processor.currentPreset, initFile().getFullPathName());
+    EXPECT_EQ (processor.shared.getCurrentPreset(), initFile().getFullPathName());
 
     const std::pair<Index, float> expected[] = {
         { Index::drive, 0.25f }, { Index::coilMode, 2.0f / 9.0f }, { Index::echoASync, 1.0f },
@@ -365,9 +365,9 @@ TEST_F (PresetFiles, AStateCutShortChangesNothingThroughAnyWayIn)
     author.getStateInformation (hostState);
 
     const auto before = allValues (processor);
-    const auto preset = processor.currentPreset;
-    const auto locks = processor.lockedParametersText;
-    const auto counter = processor.saveCounter;
+    const auto preset = processor.shared.getCurrentPreset();
+    const auto locks = processor.shared.getLockedParametersText();
+    const auto counter = processor.shared.getSaveCounter();
     ostrel::MemoryClipboard clipboard;
     const auto file = root.getFolder().getChildFile ("cut.kvp");
 
@@ -407,9 +407,9 @@ TEST_F (PresetFiles, AStateCutShortChangesNothingThroughAnyWayIn)
         }
 
         // The preset path becomes current in any case; the host state's fields never.
-        processor.currentPreset = preset;
-        EXPECT_EQ (processor.lockedParametersText, locks);
-        EXPECT_EQ (processor.saveCounter, counter);
+        processor.shared.setCurrentPreset (preset);
+        EXPECT_EQ (processor.shared.getLockedParametersText(), locks);
+        EXPECT_EQ (processor.shared.getSaveCounter(), counter);
     }
 
     // A host state whose header announces 2 GB of text.
@@ -418,7 +418,7 @@ TEST_F (PresetFiles, AStateCutShortChangesNothingThroughAnyWayIn)
     std::memcpy (juce::addBytesToPointer (announcing.getData(), 4), &twoGigabytes, sizeof (twoGigabytes));
     processor.setStateInformation (announcing.getData(), (int) announcing.getSize());
     EXPECT_EQ (allValues (processor), before);
-    EXPECT_EQ (processor.lockedParametersText, locks);
+    EXPECT_EQ (processor.shared.getLockedParametersText(), locks);
 
     // Whole, it loads.
     clipboard.copyText (text);

@@ -30,9 +30,7 @@ namespace state_tests
 
     inline void lock (QuendalProcessor& p, const juce::StringArray& names)
     {
-        const juce::ScopedLock sl (p.getCallbackLock());
-        p.lockedParameters = names;
-        p.lockedParametersText = names.joinIntoString ("|");
+        p.shared.setLockedParameters (names);
     }
 
     inline std::unique_ptr<juce::XmlElement> savedHostState (QuendalProcessor& p)
@@ -52,7 +50,7 @@ namespace state_tests
     /** True while the processed path is at full level with no dip under way. */
     inline bool inputLevelUntouched (const QuendalProcessor& p)
     {
-        return p.inputLevel.getCurrentValue() == 1.0f && p.inputLevel.getTargetValue() == 1.0f;
+        return p.shared.getInputLevel() == 1.0f && p.shared.getInputLevelTarget() == 1.0f;
     }
 
     class StateTest : public ::testing::Test

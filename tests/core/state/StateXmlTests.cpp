@@ -65,9 +65,9 @@ TEST_F (HostState, CarriesTheLocksThePresetAndAGrowingSaveCounter)
         QuendalProcessor restored;
         restoreHostState (restored, *state);
 
-        EXPECT_EQ (restored.lockedParameters, c.expected) << c.locks;
-        EXPECT_EQ (restored.lockedParametersText, c.locks);
-        EXPECT_EQ (restored.currentPreset, "/somewhere/Lead.kvp");
+        EXPECT_EQ (restored.shared.getLockedParameters(), c.expected) << c.locks;
+        EXPECT_EQ (restored.shared.getLockedParametersText(), c.locks);
+        EXPECT_EQ (restored.shared.getCurrentPreset(), "/somewhere/Lead.kvp");
 
         const auto again = savedHostState (restored);
         EXPECT_EQ (again->getStringAttribute ("ParameterLock"), c.locks);
@@ -89,11 +89,6 @@ TEST_F (HostState, DataThatIsNotThisProductsStateChangesNothing)
 {
     lock (processor, { "Mix" });
     setNormalised (processor, Index::drive, 0.5f);
-    {
-        const juce::ScopedLock sl (processor.getCallbackLock());
-        processor.currentPreset = "/mine.kvp";
-        processor.saveCounter = 5;
-    }
 
     auto foreign = savedHostState (processor);
     foreign->setTagName ("Other_SETTINGS");
@@ -101,7 +96,7 @@ TEST_F (HostState, DataThatIsNotThisProductsStateChangesNothing)
     foreign->setAttribute ("Preset", "/theirs.kvp");
     foreign->setAttribute ("Parameter", 41);
     foreign->setAttribute ("Drive", 0.9);
-    processor.saveCounter = 5;
+    processor.shared.restore ("/mine.kvp", 5, { "Mix" });   // the save above counted
 
     juce::MemoryBlock foreignBlock, garbage ("not a state at all", 18), empty;
     juce::AudioProcessor::copyXmlToBinary (*foreign, foreignBlock);
@@ -110,10 +105,10 @@ TEST_F (HostState, DataThatIsNotThisProductsStateChangesNothing)
     {
         processor.setStateInformation (block->getData(), (int) block->getSize());
 
-        EXPECT_EQ (processor.lockedParameters, juce::StringArray ("Mix"));
-        EXPECT_EQ (processor.lockedParametersText, "Mix");
-        EXPECT_EQ (processor.currentPreset, "/mine.kvp");
-        EXPECT_EQ (processor.saveCounter, 5);
+        EXPECT_EQ (processor.shared.getLockedParameters(), juce::StringArray ("Mix"));
+        EXPECT_EQ (processor.shared.getLockedParametersText(), "Mix");
+        EXPECT_EQ (processor.shared.getCurrentPreset(), "/mine.kvp");
+        EXPECT_EQ (processor.shared.getSaveCounter(), 5);
         EXPECT_FLOAT_EQ (normalised (processor, Index::drive), 0.5f);
         EXPECT_TRUE (inputLevelUntouched (processor));
     }
@@ -172,25 +167,24 @@ TEST_F (HostState, StoredValuesAreReadSafelyAndTheHostHearsWhatWasSet)
 
 TEST_F (HostState, ApplyingAnyElementDipsTheInputAndRampsItBack)
 {
-    processor.inputLevel.reset (48000.0, 0.15);
     const auto state = processor.createStateXml();
     const juce::XmlElement foreign ("Other_SETTINGS");
 
     const juce::XmlElement* const elements[] = { state.get(), &foreign, nullptr };
+    constexpr int rampLength = 7200;   // 0.15 s at 48 kHz
 
     for (const auto* element : elements)
     {
-        processor.inputLevel.setCurrentAndTargetValue (1.0f);
+        processor.shared.prepareInputLevel (48000.0, 0.15);
         processor.applyStateXml (element, false);
 
-        EXPECT_EQ (processor.inputLevel.getCurrentValue(), 0.0f);
-        EXPECT_EQ (processor.inputLevel.getTargetValue(), 1.0f);
+        EXPECT_EQ (processor.shared.getInputLevel(), 0.0f);
+        EXPECT_EQ (processor.shared.getInputLevelTarget(), 1.0f);
 
-        float v = 0.0f;
-        for (int i = 0; i < 7199; ++i)
-            v = processor.inputLevel.getNextValue();
+        std::vector<float> left (rampLength, 1.0f), right (rampLength, 1.0f);
+        processor.applyLevelRamp (left.data(), right.data(), rampLength);
 
-        EXPECT_LT (v, 1.0f);
-        EXPECT_EQ (processor.inputLevel.getNextValue(), 1.0f);
+        EXPECT_LT (left[rampLength - 2], 1.0f);
+        EXPECT_EQ (left[rampLength - 1], 1.0f);
     }
 }

@@ -107,6 +107,13 @@ namespace
     class ClapLayer : public ::testing::Test
     {
     protected:
+        void TearDown() override
+        {
+            const auto misplaced = host.wrongThreadCalls();
+            EXPECT_TRUE (misplaced.empty()) << misplaced.size() << " host calls on a forbidden thread, the first "
+                                            << (misplaced.empty() ? "" : misplaced.front());
+        }
+
         template <typename Processor, typename... Args>
         Processor& start (Args... args)
         {
@@ -363,6 +370,110 @@ TEST_F (ClapLayer, ASwitchChangeAsksTheHostToFetchTheTextsAgain)
     EXPECT_TRUE (host.paramRescans.empty());
 }
 
+TEST_F (ClapLayer, OnlyTheSyncSwitchesAskForATextRescanWhetherTheHostOrTheEditorChangesThem)
+{
+    using P = QuendalParameters::Index;
+    auto& processor = start<QuendalProcessor>();
+    ASSERT_TRUE (host.activate (48000.0, 256));
+
+    // Values in the host's units: a step index, or normalised for Mix.
+    struct Case { P index; double fromHost, fromEditor; bool othersReadDifferently; };
+    const Case cases[] {
+        { P::echoASync, 1.0, 0.0, true },    { P::echoBSync, 1.0, 0.0, true },
+        { P::coilMode, 2.0, 0.0, false },    { P::model, 1.0, 0.0, false },
+        { P::echoBEnable, 0.0, 1.0, false }, { P::direct, 1.0, 0.0, false },
+        { P::mix, 0.5, 1.0, false },
+    };
+
+    const auto textRescans = [this]
+    {
+        return std::count_if (host.paramRescans.begin(), host.paramRescans.end(),
+                              [] (uint32_t flags) { return (flags & clap::paramRescan::text) != 0; });
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (QuendalParameters::table[(size_t) c.index].name);
+        const std::ptrdiff_t expected = c.othersReadDifferently ? 1 : 0;
+
+        host.paramRescans.clear();
+        clap_test::EventList events;
+        events.addParamValue (0, idAt ((uint32_t) c.index), c.fromHost);
+        ASSERT_EQ (processBlock (256, &events), clap::processStatus::continueProcessing);
+        host.pumpMainThread();
+        EXPECT_EQ (textRescans(), expected) << "from the host";
+
+        host.paramRescans.clear();
+        auto* parameter = processor.getParameters()[c.index];
+        float normalised = 0.0f;
+        ASSERT_TRUE (ClapParameterMap::toNormalised (*parameter, c.fromEditor, normalised));
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (normalised);
+        parameter->endChangeGesture();
+        host.pumpMainThread();
+        EXPECT_EQ (textRescans(), expected) << "from the editor";
+    }
+}
+
+TEST_F (ClapLayer, QueuedMainThreadWorkRunsOnceWhenTheHostNeverCallsBack)
+{
+    // A host that ignores request_callback, driving the message pump through a
+    // timer, through file descriptors, or not at all.
+    struct Case { const char* name; bool descriptors, timer; };
+    const Case cases[] { { "timer", false, true }, { "descriptors", true, false }, { "no pump", false, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        clap_test::Host quiet;
+        quiet.callsOnMainThread = false;
+        quiet.offersPosixFdSupport = c.descriptors;
+        quiet.offersTimerSupport = c.timer;
+
+        auto* instance = new ClapPluginInstance (*quiet.getClapHost(), probeDescriptor,
+                                                 [] { return std::make_unique<QuendalProcessor>(); });
+        ASSERT_TRUE (quiet.adopt (instance->getClapPlugin()));
+        auto* plugin = quiet.getPlugin();
+        auto* quietParams = quiet.extension<clap::PluginParams> (clap::extension::params);
+        auto* latency = quiet.extension<clap::PluginLatency> (clap::extension::latency);
+        ASSERT_TRUE (quiet.activate (48000.0, 256));
+        quiet.pumpMainThread();
+
+        clap::ParamInfo sync {};
+        ASSERT_TRUE (quietParams->getInfo (plugin, QuendalParameters::echoASync, &sync));
+        clap_test::EventList events;
+        events.addParamValue (0, sync.id, 1.0);
+        std::vector<std::vector<float>> in (2, std::vector<float> (256, 0.0f)), out = in;
+        ASSERT_EQ (quiet.process (in, out, &events), clap::processStatus::continueProcessing);
+        EXPECT_GT (quiet.callbackRequests.load(), 0);
+
+        // The pump runs when the host reports its timer, or a descriptor ready (here
+        // JUCE's message queue, given a message).
+        if (c.descriptors)
+            juce::MessageManager::callAsync ([] {});
+
+        quiet.pumpMainThread();
+        EXPECT_EQ (quiet.paramRescans.size(), c.descriptors || c.timer ? 1u : 0u);
+
+        // A host walking its parameter list is left alone; any other main-thread call
+        // does what is still queued, and nothing runs twice.
+        char text[64] {};
+        EXPECT_TRUE (quietParams->valueToText (plugin, sync.id, 1.0, text, sizeof (text)));
+        EXPECT_EQ (quiet.paramRescans.size(), c.descriptors || c.timer ? 1u : 0u);
+
+        latency->get (plugin);
+        ASSERT_EQ (quiet.paramRescans.size(), 1u);
+        EXPECT_EQ (quiet.paramRescans[0], clap::paramRescan::text);
+
+        quiet.pumpMainThread();
+        latency->get (plugin);
+        EXPECT_EQ (quiet.paramRescans.size(), 1u);
+
+        quiet.destroy();
+        EXPECT_TRUE (quiet.wrongThreadCalls().empty());
+    }
+}
+
 TEST_F (ClapLayer, ALatencyChangeReachesTheHostFromTheMainThread)
 {
     auto& probe = start<ProbeProcessor>();
@@ -381,6 +492,36 @@ TEST_F (ClapLayer, ALatencyChangeReachesTheHostFromTheMainThread)
     EXPECT_EQ (host.restartRequests.load(), 1);
 
     EXPECT_EQ (host.extension<clap::PluginTail> (clap::extension::tail)->get (host.getPlugin()), 24000u);
+}
+
+TEST_F (ClapLayer, AMovedTailReachesTheHostFromTheNextBlockWhateverMovedIt)
+{
+    auto& processor = start<QuendalProcessor>();
+    ASSERT_TRUE (host.activate (48000.0, 256));
+    const auto slow = clap_test::makeTransport (60.0), fast = clap_test::makeTransport (180.0);
+    ASSERT_EQ (processBlock (256, nullptr, &slow), clap::processStatus::continueProcessing);
+    const int settled = host.tailChanges;
+
+    // The editor's change, made on the main thread, waits for the audio thread.
+    auto* feedback = processor.parameter (QuendalParameters::echoAFeedback);
+    feedback->beginChangeGesture();
+    feedback->setValueNotifyingHost (0.5f);
+    feedback->endChangeGesture();
+    host.pumpMainThread();
+    EXPECT_EQ (host.tailChanges, settled);
+    ASSERT_EQ (processBlock (256, nullptr, &slow), clap::processStatus::continueProcessing);
+    EXPECT_EQ (host.tailChanges, settled + 1);
+
+    // Under a synced time the host's tempo moves the tail as well; a steady tempo doesn't.
+    clap_test::EventList events;
+    events.addParamValue (0, idAt (QuendalParameters::echoASync), 1.0);
+    ASSERT_EQ (processBlock (256, &events, &slow), clap::processStatus::continueProcessing);
+    EXPECT_EQ (host.tailChanges, settled + 2);
+
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ (processBlock (256, nullptr, &fast), clap::processStatus::continueProcessing);
+
+    EXPECT_EQ (host.tailChanges, settled + 3);
 }
 
 //==============================================================================
@@ -440,4 +581,55 @@ TEST_F (ClapLayer, AScalableEditorResizesWithinItsConstraints)
 
     gui->destroy (plugin);
     EXPECT_EQ (probe.getActiveEditor(), nullptr);
+}
+
+TEST (ClapEditorWindow, AnswersTheLargestAllowedSizeInsideTheHostsPixelsAtAnyScale)
+{
+    juce::ComponentBoundsConstrainer scalable;
+    scalable.setSizeLimits (500, 165, 2000, 660);
+    scalable.setFixedAspectRatio (1000.0 / 330.0);
+
+    juce::ComponentBoundsConstrainer free;
+    free.setSizeLimits (100, 100, 300, 300);
+
+    struct Case
+    {
+        const juce::ComponentBoundsConstrainer* constrainer;
+        double scale;
+        uint32_t width, height;       // host pixels asked for
+        int logicalWidth, logicalHeight;
+    };
+
+    const Case cases[] {
+        { &scalable, 1.0,  1200, 600,  1200, 396 },
+        { &scalable, 2.0,  2400, 1200, 1200, 396 },
+        { &scalable, 2.0,  4000, 1320, 2000, 660 },
+        { &scalable, 1.5,  1500, 495,  1000, 330 },
+        { &scalable, 1.5,  1000, 1000, 666, 220 },
+        { &scalable, 1.25, 1250, 412,  998, 329 },
+        { &scalable, 2.0,  900, 300,   500, 165 },   // below the minimum: the minimum
+        { &free,     1.0,  1000, 50,   300, 100 },
+        { nullptr,   1.0,  640, 480,   640, 480 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.width) + " x " + std::to_string (c.height) + " at " + std::to_string (c.scale));
+        const auto fit = ClapEditorWindow::largestFit (c.constrainer, c.scale, c.width, c.height);
+        EXPECT_EQ (fit, juce::Rectangle<int> (c.logicalWidth, c.logicalHeight));
+
+        // What the host gets back fits in what it asked for, unless the minimum doesn't.
+        const bool minimumFits = c.constrainer == nullptr
+            || (c.width >= c.constrainer->getMinimumWidth() * c.scale && c.height >= c.constrainer->getMinimumHeight() * c.scale);
+
+        if (minimumFits)
+        {
+            EXPECT_LE (juce::roundToInt (fit.getWidth() * c.scale), (int) c.width);
+            EXPECT_LE (juce::roundToInt (fit.getHeight() * c.scale), (int) c.height);
+        }
+
+        // An answer asked again is the same answer.
+        const auto again = ClapEditorWindow::largestFit (c.constrainer, 1.0, (uint32_t) fit.getWidth(), (uint32_t) fit.getHeight());
+        EXPECT_EQ (again, fit);
+    }
 }

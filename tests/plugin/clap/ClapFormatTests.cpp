@@ -7,6 +7,7 @@
 
 #include "ClapTestHost.h"
 #include "../BuiltPlugins.h"
+#include "../../support/HostileFiles.h"
 #if QUENDAL_X11_TEST_WINDOW
  #include "X11TestWindow.h"
  #include "../X11Probe.h"
@@ -304,6 +305,13 @@ namespace
             ASSERT_TRUE (host.create (*clapModule().getFactory(), pluginId));
             params = host.extension<clap::PluginParams> (clap::extension::params);
             ASSERT_NE (params, nullptr);
+        }
+
+        void TearDown() override
+        {
+            const auto misplaced = host.wrongThreadCalls();
+            EXPECT_TRUE (misplaced.empty()) << misplaced.size() << " host calls on a forbidden thread, the first "
+                                            << (misplaced.empty() ? "" : misplaced.front());
         }
 
         clap::Id idOf (const char* name) const
@@ -779,13 +787,21 @@ TEST_F (ClapPlugin, CreatesAndSizesTheEditorWithoutShowingIt)
         EXPECT_EQ (w, 1000u);
         EXPECT_EQ (h, 330u);
 
-        // The editor scales from half to twice its size at its own aspect ratio; the
-        // host's sizes are held to that.
+        // The editor scales from half to twice its size at its own aspect ratio: a
+        // host's size is answered with the largest such size that fits in it (the
+        // height rounded from the width), the smallest where nothing fits.
         EXPECT_TRUE (gui->canResize (host.getPlugin()));
 
         struct Asked { uint32_t width, height, gotWidth, gotHeight; };
-        for (const auto& a : { Asked { 800, 264, 800, 264 }, Asked { 300, 99, 500, 165 },
-                               Asked { 4000, 1320, 2000, 660 }, Asked { 1000, 330, 1000, 330 } })
+        // The last one leaves the editor at its own size for the next opening.
+        const Asked asked[] {
+            { 800, 264, 800, 264 },    { 1003, 333, 1003, 331 },  { 1200, 600, 1200, 396 },
+            { 1300, 700, 1300, 429 },  { 640, 900, 640, 211 },    { 800, 200, 607, 200 },
+            { 1920, 1080, 1920, 634 }, { 4000, 1320, 2000, 660 }, { 300, 99, 500, 165 },
+            { 499, 1000, 500, 165 },   { 10000, 100, 500, 165 },  { 1000, 330, 1000, 330 },
+        };
+
+        for (const auto& a : asked)
         {
             uint32_t adjustedW = a.width, adjustedH = a.height;
             EXPECT_TRUE (gui->adjustSize (host.getPlugin(), &adjustedW, &adjustedH));
@@ -1039,8 +1055,8 @@ TEST_F (ClapPlugin, ReportsTheEchosTailAndTellsTheHostWhenItMoves)
     ASSERT_NE (tail, nullptr);
 
     setThroughFlush (host, { { "Echo A Feedback", 0.9 } });
+    const auto ringing = host.saveState();
     ASSERT_TRUE (host.activate (rate, block));
-    host.pumpMainThread();
 
     const uint32_t samples = tail->get (host.getPlugin());
     ASSERT_NE (samples, clap::infiniteTail);
@@ -1078,12 +1094,12 @@ TEST_F (ClapPlugin, ReportsTheEchosTailAndTellsTheHostWhenItMoves)
     EXPECT_GT (peak, 0.01f);
     EXPECT_LT (after, peak * 0.001f) << samples;
 
-    // A feedback that holds the loop up makes the tail endless, and the host hears of it.
+    // A feedback that holds the loop up makes the tail endless, and the block that
+    // brings the change tells the host (the host's tail notice is an audio-thread call).
     const int before = host.tailChanges;
     clap_test::EventList events;
     events.addParamValue (0, idOf ("Echo A Feedback"), 0.97);
     ASSERT_EQ (host.process (in, out, &events), clap::processStatus::continueProcessing);
-    host.pumpMainThread();
 
     EXPECT_EQ (host.tailChanges, before + 1);
     EXPECT_EQ (tail->get (host.getPlugin()), clap::infiniteTail);
@@ -1092,9 +1108,73 @@ TEST_F (ClapPlugin, ReportsTheEchosTailAndTellsTheHostWhenItMoves)
     events.clear();
     events.addParamValue (0, idOf ("Drive"), 0.4);
     ASSERT_EQ (host.process (in, out, &events), clap::processStatus::continueProcessing);
+    EXPECT_EQ (host.tailChanges, before + 1);
+
+    // A state applied on the main thread brings the finite tail back: the host hears
+    // of it from the next block, not from the main thread.
+    ASSERT_TRUE (host.loadState (ringing));
     host.pumpMainThread();
     EXPECT_EQ (host.tailChanges, before + 1);
+    ASSERT_EQ (host.process (in, out), clap::processStatus::continueProcessing);
+    EXPECT_EQ (host.tailChanges, before + 2);
+    EXPECT_EQ (tail->get (host.getPlugin()), samples);
     host.deactivate();
+}
+
+TEST_F (ClapPlugin, AResetOrAReactivationStopsTheEchoesAtOnce)
+{
+    // reset() comes on the audio thread and must clear every buffer; a deactivation
+    // and activation at the same rate and size prepares again and must do the same.
+    constexpr double rate = 48000.0;
+    constexpr uint32_t block = 480;
+
+    const struct { const char* name; std::function<void (clap_test::Host&)> act; } cases[] = {
+        { "nothing",                   nullptr },
+        { "a reset",                   [] (clap_test::Host& h) { h.onAudioThread ([&h] { h.getPlugin()->reset (h.getPlugin()); }); } },
+        { "deactivated and activated", [] (clap_test::Host& h) { h.deactivate(); ASSERT_TRUE (h.activate (rate, block)); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        clap_test::Host h;
+        ASSERT_TRUE (h.create (*clapModule().getFactory(), pluginId));
+        setThroughFlush (h, { { "Echo A Feedback", 0.9 }, { "Echo B Feedback", 0.9 } });
+        ASSERT_TRUE (h.activate (rate, block));
+
+        juce::Random random (6);
+        Channels io (2, std::vector<float> (block));
+
+        for (int b = 0; b < 50; ++b)
+        {
+            for (auto& channel : io)
+                for (auto& s : channel)
+                    s = random.nextFloat() - 0.5f;
+
+            ASSERT_EQ (h.process (io, io), clap::processStatus::continueProcessing);
+        }
+
+        if (c.act != nullptr)
+            c.act (h);
+
+        float peak = 0.0f;
+
+        for (uint32_t played = 0; played < (uint32_t) (0.25 * rate); played += block)
+        {
+            Channels silence (2, std::vector<float> (block, 0.0f));
+            ASSERT_EQ (h.process (silence, silence), clap::processStatus::continueProcessing);
+
+            for (auto& channel : silence)
+                for (auto s : channel)
+                    peak = juce::jmax (peak, std::abs (s));
+        }
+
+        if (c.act != nullptr)
+            EXPECT_EQ (peak, 0.0f) << c.name;
+        else
+            EXPECT_GT (peak, 0.1f) << "the echoes that the other cases must stop";
+
+        h.deactivate();
+    }
 }
 
 TEST_F (ClapPlugin, RefusesEveryCutOffStateWholeAndSaysSo)
@@ -1130,6 +1210,18 @@ TEST_F (ClapPlugin, RefusesEveryCutOffStateWholeAndSaysSo)
     {
         SCOPED_TRACE (length);
         EXPECT_FALSE (host.loadState (announcing (length)));
+        EXPECT_EQ (valuesOf (host), before);
+    }
+
+    // Whole, but declaring entities that JUCE's parser would expand without a limit.
+    const auto text = juce::String::fromUTF8 ((const char*) good.data() + 8, (int) good.size() - 9);
+
+    for (const auto& [what, hostile] : testsupport::documentsDeclaringADtd (text))
+    {
+        SCOPED_TRACE (what);
+        const auto wrapped = built_plugins::wrappedText (hostile);
+        EXPECT_FALSE (host.loadState (std::vector<uint8_t> ((const uint8_t*) wrapped.getData(),
+                                                            (const uint8_t*) wrapped.getData() + wrapped.getSize())));
         EXPECT_EQ (valuesOf (host), before);
     }
 
@@ -1193,6 +1285,24 @@ TEST_F (ClapPlugin, TypedTextsGiveFiniteValuesAndInvalidBytesChangeNothing)
             ASSERT_TRUE (std::isfinite (s));
 
     host.deactivate();
+}
+
+TEST_F (ClapPlugin, ATextWithoutANumberTheParameterReadsIsAFailure)
+{
+    const std::pair<const char*, const char*> unreadable[] = {
+        { "Echo A Time", "abc" }, { "Echo A Time", "1/4" }, { "Echo A Time", "" }, { "Mix", "%" }, { "HighPass", "kHz" },
+    };
+
+    for (const auto& [name, text] : unreadable)
+    {
+        double v = -12345.0;
+        EXPECT_FALSE (params->textToValue (host.getPlugin(), idOf (name), text, &v)) << name << ": \"" << text << "\"";
+        EXPECT_EQ (v, -12345.0);
+    }
+
+    double v = -1.0;
+    ASSERT_TRUE (params->textToValue (host.getPlugin(), idOf ("Mix"), "50%", &v));
+    EXPECT_EQ (v, 0.5);
 }
 
 TEST_F (ClapPlugin, EveryValueOfAFineSweepShowsTheSameTextAfterARoundTrip)

@@ -236,26 +236,74 @@ Host::~Host()
     destroy();
 }
 
-const void* QUENDAL_CLAP_ABI Host::getExtension (const clap::Host*, const char* id)
+void Host::checkThread (const clap::Host* h, Allowed allowed, const char* function)
 {
+    auto& self = from (h);
+    const auto here = std::this_thread::get_id();
+    const bool onAudio = here == self.audioThread->id();
+    const bool fine = allowed == Allowed::mainThread    ? here == self.mainThread
+                    : allowed == Allowed::audioThread   ? onAudio
+                                                        : ! onAudio;
+    if (! fine)
+    {
+        const std::lock_guard<std::mutex> lock (self.misplacedLock);
+        self.misplaced.emplace_back (function);
+    }
+}
+
+std::vector<std::string> Host::wrongThreadCalls() const
+{
+    const std::lock_guard<std::mutex> lock (misplacedLock);
+    return misplaced;
+}
+
+const void* QUENDAL_CLAP_ABI Host::getExtension (const clap::Host* caller, const char* id)
+{
+    // Each function checks the thread its contract names before it records the call.
     static const clap::HostThreadCheck threadCheck {
         [] (const clap::Host* h) { return std::this_thread::get_id() == from (h).mainThread; },
         [] (const clap::Host* h) { return std::this_thread::get_id() == from (h).audioThread->id(); }
     };
 
     static const clap::HostParams params {
-        [] (const clap::Host* h, uint32_t flags) { from (h).paramRescans.push_back (flags); },
-        [] (const clap::Host*, clap::Id, uint32_t) {},
-        [] (const clap::Host* h) { ++from (h).flushRequests; }
+        [] (const clap::Host* h, uint32_t flags)
+        {
+            checkThread (h, Allowed::mainThread, "params.rescan");
+            from (h).paramRescans.push_back (flags);
+        },
+        [] (const clap::Host* h, clap::Id, uint32_t) { checkThread (h, Allowed::mainThread, "params.clear"); },
+        [] (const clap::Host* h)
+        {
+            checkThread (h, Allowed::notAudioThread, "params.request_flush");
+            ++from (h).flushRequests;
+        }
     };
 
-    static const clap::HostState state { [] (const clap::Host* h) { ++from (h).markDirtyCalls; } };
-    static const clap::HostLatency latency { [] (const clap::Host* h) { ++from (h).latencyChanges; } };
-    static const clap::HostTail tail { [] (const clap::Host* h) { ++from (h).tailChanges; } };
+    static const clap::HostState state { [] (const clap::Host* h)
+    {
+        checkThread (h, Allowed::mainThread, "state.mark_dirty");
+        ++from (h).markDirtyCalls;
+    } };
+
+    static const clap::HostLatency latency { [] (const clap::Host* h)
+    {
+        checkThread (h, Allowed::mainThread, "latency.changed");
+        ++from (h).latencyChanges;
+    } };
+
+    static const clap::HostTail tail { [] (const clap::Host* h)
+    {
+        checkThread (h, Allowed::audioThread, "tail.changed");
+        ++from (h).tailChanges;
+    } };
 
     static const clap::HostAudioPorts audioPorts {
-        [] (const clap::Host*, uint32_t) { return true; },
-        [] (const clap::Host*, uint32_t) {}
+        [] (const clap::Host* h, uint32_t)
+        {
+            checkThread (h, Allowed::mainThread, "audio_ports.is_rescan_flag_supported");
+            return true;
+        },
+        [] (const clap::Host* h, uint32_t) { checkThread (h, Allowed::mainThread, "audio_ports.rescan"); }
     };
 
     static const clap::HostGui gui {
@@ -271,14 +319,28 @@ const void* QUENDAL_CLAP_ABI Host::getExtension (const clap::Host*, const char* 
     };
 
     static const clap::HostPosixFdSupport fds {
-        [] (const clap::Host* h, int fd, uint32_t) { return from (h).descriptors.insert (fd).second; },
-        [] (const clap::Host* h, int fd, uint32_t) { return from (h).descriptors.count (fd) > 0; },
-        [] (const clap::Host* h, int fd) { return from (h).descriptors.erase (fd) > 0; }
+        [] (const clap::Host* h, int fd, uint32_t)
+        {
+            checkThread (h, Allowed::mainThread, "posix_fd_support.register_fd");
+            return from (h).descriptors.insert (fd).second;
+        },
+        [] (const clap::Host* h, int fd, uint32_t)
+        {
+            checkThread (h, Allowed::mainThread, "posix_fd_support.modify_fd");
+            return from (h).descriptors.count (fd) > 0;
+        },
+        [] (const clap::Host* h, int fd)
+        {
+            checkThread (h, Allowed::mainThread, "posix_fd_support.unregister_fd");
+            return from (h).descriptors.erase (fd) > 0;
+        }
     };
 
     static const clap::HostTimerSupport timerSupport {
         [] (const clap::Host* h, uint32_t period, clap::Id* id)
         {
+            checkThread (h, Allowed::mainThread, "timer_support.register_timer");
+
             if (id == nullptr)
                 return false;
 
@@ -289,6 +351,7 @@ const void* QUENDAL_CLAP_ABI Host::getExtension (const clap::Host*, const char* 
         },
         [] (const clap::Host* h, clap::Id id)
         {
+            checkThread (h, Allowed::mainThread, "timer_support.unregister_timer");
             auto& t = from (h).timers;
             const auto before = t.size();
             t.erase (std::remove_if (t.begin(), t.end(), [id] (auto& e) { return e.first == id; }), t.end());
@@ -308,8 +371,8 @@ const void* QUENDAL_CLAP_ABI Host::getExtension (const clap::Host*, const char* 
     if (is (clap::extension::tail))            return &tail;
     if (is (clap::extension::audioPorts))      return &audioPorts;
     if (is (clap::extension::gui))             return &gui;
-    if (is (clap::extension::posixFdSupport))  return &fds;
-    if (is (clap::extension::timerSupport))    return &timerSupport;
+    if (is (clap::extension::posixFdSupport))  return from (caller).offersPosixFdSupport ? &fds : nullptr;
+    if (is (clap::extension::timerSupport))    return from (caller).offersTimerSupport ? &timerSupport : nullptr;
     return nullptr;
 }
 
@@ -448,7 +511,7 @@ void Host::pumpMainThread()
             for (auto [id, period] : std::vector<std::pair<clap::Id, uint32_t>> (timers))
                 timerSupport->onTimer (plugin, id);
 
-    if (callbackPending.exchange (false))
+    if (callsOnMainThread && callbackPending.exchange (false))
         plugin->onMainThread (plugin);
 }
 

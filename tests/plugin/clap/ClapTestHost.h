@@ -148,6 +148,14 @@ public:
     bool loadState (const std::vector<uint8_t>& bytes, size_t readChunk = 7);
 
     //==============================================================================
+    // What the host offers; set before create.
+    bool offersPosixFdSupport = true;
+    bool offersTimerSupport = true;
+
+    /** False for a host that never answers request_callback with on_main_thread. */
+    bool callsOnMainThread = true;
+
+    //==============================================================================
     // What the plug-in asked of the host.
     std::vector<uint32_t> paramRescans;
     int flushRequests = 0;
@@ -156,7 +164,12 @@ public:
     std::atomic<int> processRequests { 0 };
     int markDirtyCalls = 0;
     int latencyChanges = 0;
-    int tailChanges = 0;
+    std::atomic<int> tailChanges { 0 };
+
+    /** The host functions the plug-in called on a thread their contract forbids
+        (a main-thread function elsewhere, an audio-thread one elsewhere, a flush
+        request from the audio thread), one name per call. */
+    std::vector<std::string> wrongThreadCalls() const;
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
     bool acceptResize = true;
     std::set<int> descriptors;
@@ -164,6 +177,11 @@ public:
 
 private:
     struct AudioThread;
+
+    /** The threads a host function's contract allows it on. */
+    enum class Allowed { mainThread, audioThread, notAudioThread };
+
+    static void checkThread (const clap::Host* h, Allowed allowed, const char* function);
 
     static Host& from (const clap::Host* h)               { return *static_cast<Host*> (h->hostData); }
     static const void* QUENDAL_CLAP_ABI getExtension (const clap::Host*, const char* id);
@@ -175,6 +193,9 @@ private:
     clap::Id nextTimerId = 1;
     std::thread::id mainThread;
     std::unique_ptr<AudioThread> audioThread;
+
+    mutable std::mutex misplacedLock;
+    std::vector<std::string> misplaced;
 };
 
 } // namespace clap_test

@@ -73,7 +73,7 @@ TEST_F (SmallComponents, ABubbleFadesInAndAClickOnItFadesItOut)
     bubble.show();
     EXPECT_TRUE (bubble.isVisible());
     EXPECT_TRUE (runMessageLoopUntil ([&] { return bubble.getAlpha() == 1.0f; }, 2000));
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_EQ (changes.count, 1);
 
     click (parent, { 20.0f, 20.0f });

@@ -31,12 +31,19 @@ protected:
     {
         about.setVisible (false);
         about.show();
-        runMessageLoop (80);     // the fade-in: a transparent panel ignores clicks
+        // The fade-in: a transparent panel ignores clicks.
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return about.getAlpha() == 1.0f; }));
     }
 
     juce::Point<int> panelPoint (int x, int y) const  { return about.getPanelBounds().getPosition() + juce::Point<int> (x, y); }
 
     void press (juce::Point<int> p)  { pressAt (about, p, { &about }); }
+
+    /** Waits until the bubble the logo clicks opened has faded in. */
+    bool bubbleShown()
+    {
+        return runMessageLoopUntil ([this] { return about.getBubble().isVisible() && about.getBubble().getAlpha() == 1.0f; });
+    }
 
     void clickLogo (int times)
     {
@@ -208,7 +215,7 @@ TEST_F (AboutWindowTest, AClickOutsideTheBandOrTheBubbleClosesIt)
 TEST_F (AboutWindowTest, ClickingTheBubbleHidesItAndKeepsThePanel)
 {
     clickLogo (4);
-    runMessageLoop (350);
+    ASSERT_TRUE (bubbleShown());
     ASSERT_TRUE (about.getBubble().isVisible());
 
     press (about.getLocalPoint (&about.getBubble(), juce::Point<int> (20, 20)));
@@ -233,7 +240,7 @@ TEST_F (TightAboutWindowTest, ABubbleClickIsJudgedInTheBubblesOwnCoordinates)
 {
     ASSERT_EQ (about.getPanelBounds().getPosition(), juce::Point<int> (0, 0));
     clickLogo (4);
-    runMessageLoop (350);
+    ASSERT_TRUE (bubbleShown());
     ASSERT_TRUE (about.getBubble().isVisible());
 
     struct Case { juce::Point<int> inBubble; };
@@ -243,7 +250,7 @@ TEST_F (TightAboutWindowTest, ABubbleClickIsJudgedInTheBubblesOwnCoordinates)
         {
             showPanel();
             clickLogo (4);
-            runMessageLoop (350);
+            ASSERT_TRUE (bubbleShown());
         }
 
         const int before = about.getLogoClicks();
@@ -273,7 +280,7 @@ TEST_F (AboutWindowTest, RendersWithTheBubbleShown)
     }
 
     clickLogo (6);
-    runMessageLoop (350);
+    ASSERT_TRUE (bubbleShown());
     Backdrop backdrop (about, editorWidth, editorHeight);
     const auto image = render (backdrop, 2.0f);
     UiTest::writePng (image, pictureFile ("about-panel-bubble"));

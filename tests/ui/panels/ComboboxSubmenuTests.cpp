@@ -71,7 +71,7 @@ namespace
 
         int changeMessages()
         {
-            runMessageLoop (20);
+            EXPECT_TRUE (deliverPostedMessages());
             return changes.count;
         }
 

@@ -136,11 +136,11 @@ TEST_F (LFOBoxTest, TheWheelStepsThroughTheShapesAndStopsAtTheEnds)
     for (const auto& c : cases)
     {
         box.setShape (c.from);
-        runMessageLoop (20);
+        ASSERT_TRUE (deliverPostedMessages());
         counter.changes = 0;
 
         wheel (parent, at (60, 30), c.delta);
-        runMessageLoop (20);
+        ASSERT_TRUE (deliverPostedMessages());
 
         EXPECT_EQ (box.getShape(), c.to) << c.from << " " << c.delta;
         EXPECT_GE (counter.changes, 1) << "a change message even at the ends";
@@ -154,7 +154,7 @@ TEST_F (LFOBoxTest, AClickWithoutMovementOpensTheShapeMenuOnRelease)
 
     box.setShape (2);
     mouseDown (parent, at (60, 30));
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_EQ (openMenu(), nullptr) << "not on the press";
 
     mouseUp (parent, at (60, 30));
@@ -178,7 +178,7 @@ TEST_F (LFOBoxTest, AClickWithoutMovementOpensTheShapeMenuOnRelease)
 
         counter.changes = 0;
         ASSERT_TRUE (chooseMenuItem (c.item));
-        runMessageLoop (20);
+        ASSERT_TRUE (deliverPostedMessages());
         EXPECT_EQ (box.getShape(), c.shape) << c.item;
         EXPECT_GE (counter.changes, 1) << c.item;
     }
@@ -188,7 +188,7 @@ TEST_F (LFOBoxTest, AClickWithoutMovementOpensTheShapeMenuOnRelease)
     ASSERT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; }));
     counter.changes = 0;
     ASSERT_TRUE (chooseMenuItem ("Sine"));
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_EQ (box.getShape(), 0);
     EXPECT_GE (counter.changes, 1);
 }
@@ -196,7 +196,7 @@ TEST_F (LFOBoxTest, AClickWithoutMovementOpensTheShapeMenuOnRelease)
 TEST_F (LFOBoxTest, ADragOpensNoMenu)
 {
     dragBy (30);
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_EQ (openMenu(), nullptr);
 }
 
@@ -220,7 +220,7 @@ TEST_F (LFOBoxTest, TheLockMenuLocksAndReportsToTheWindow)
         EXPECT_EQ (menuTexts().joinIntoString ("|"), "Parameter Lock");
 
         ASSERT_TRUE (chooseMenuItem (c.item));
-        runMessageLoop (20);
+        ASSERT_TRUE (deliverPostedMessages());
 
         EXPECT_EQ (box.locked, c.lockedAfter) << c.item;
         EXPECT_EQ (box.lockBadge.isVisible(), c.lockedAfter) << c.item;

@@ -41,7 +41,8 @@ protected:
                                     juce::String (ostrel::makerWebAddress) + "/account/?source=pni",
                                     i % 3 == 0 ? "update-fresh-" + juce::String (i) : (i % 3 == 1 ? "notice" : "news"));
         window.showNotifications();
-        runMessageLoop (80);   // the 35 ms fade-in; a click on a transparent overlay does nothing
+        // The 35 ms fade-in; a click on a transparent overlay does nothing.
+        EXPECT_TRUE (runMessageLoopUntil ([this] { return window.getAlpha() == 1.0f; }));
     }
 
     ~NotificationWindowTest() override  { window.setLookAndFeel (nullptr); }

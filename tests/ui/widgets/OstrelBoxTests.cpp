@@ -91,7 +91,7 @@ TEST_F (OstrelBoxTest, ArrowClicksStepToTheNeighbouringEnabledItemWithWrapAround
             b.clickLeftFifth (*this);
 
         EXPECT_EQ (b.box.getSelectedItemIndex(), row.expected);
-        runMessageLoop (20);
+        ASSERT_TRUE (deliverPostedMessages());
         EXPECT_EQ (b.chosenIndex(), row.expected);   // reached the window asynchronously
         EXPECT_EQ (openMenu(), nullptr);
     }
@@ -105,10 +105,10 @@ TEST_F (OstrelBoxTest, WithClickHalvesTheLeftHalfStepsBackAndTheRightForward)
 
     click (b.box, { boxWidth / 2.0f - 1.0f, 15.0f });
     EXPECT_EQ (b.box.getSelectedItemIndex(), 2);
-    runMessageLoop (120);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! b.box.isTimerRunning (OstrelBox::throttleTimer); }));   // the next step selects at once
     click (b.box, { boxWidth / 2.0f, 15.0f });
     EXPECT_EQ (b.box.getSelectedItemIndex(), 0);
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_EQ (openMenu(), nullptr);
 }
 
@@ -142,7 +142,7 @@ TEST_F (OstrelBoxTest, FiveArrowClicksWithinTheThrottlePeriodMakeTwoSelections)
     EXPECT_EQ (b.box.getSelectedItemIndex(), 1);   // the first click at once
     EXPECT_EQ (b.box.pendingIndex, 2);             // the others stepped from the still-selected 1
 
-    runMessageLoop (160);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return b.box.getSelectedItemIndex() == 2 && b.changes.count == 2; }));
     EXPECT_EQ (b.box.getSelectedItemIndex(), 2);   // applied when the throttle period ended
     EXPECT_EQ (b.chosenIndex(), 2);
     EXPECT_EQ (b.changes.count, 2);
@@ -200,7 +200,7 @@ TEST_F (OstrelBoxTest, TheWheelMovesOneItemPerFifthOfADeltaStopsAtTheEndsAndKeep
     EXPECT_EQ (b.chosenIndex(), 0);
     b.box.syncFromParameter();
     EXPECT_EQ (b.box.getSelectedItemIndex(), 3);
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_EQ (b.chosenIndex(), 3);
 
     wheel (b.box, { 75.0f, 15.0f }, 2.0f);
@@ -226,7 +226,7 @@ TEST_F (OstrelBoxTest, ThePictureViewFollowsArrowsWheelAndPoll)
 
     click (box, { (float) boxWidth - 5.0f, 15.0f });
     EXPECT_EQ (centreColour(), colours[1]);
-    runMessageLoop (120);
+    ASSERT_TRUE (runMessageLoopUntil ([&box] { return ! box.isTimerRunning (OstrelBox::throttleTimer); }));
     wheel (box, { 75.0f, 15.0f }, -0.25f);
     EXPECT_EQ (centreColour(), colours[2]);
 
@@ -256,7 +256,7 @@ TEST_F (OstrelBoxTest, APressOpensTheListOrTheMenuAndTheBoxNeverSwaps)
 
         click (b.box, { 75.0f, 15.0f }, row.mods);
         const bool menuOpened = openMenu() != nullptr;   // the lock menu's window is made at once
-        runMessageLoop (30);
+        ASSERT_TRUE (deliverPostedMessages());
 
         EXPECT_EQ (b.box.isPopupActive(), row.expectList);   // the list opens asynchronously
         EXPECT_EQ (menuOpened, row.expectMenu);
@@ -274,7 +274,7 @@ TEST_F (OstrelBoxTest, LockingFromTheMenuShowsTheBadgeInsideTheBox)
     click (b.box, { 75.0f, 15.0f }, right);
     ASSERT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; }));
     EXPECT_TRUE (chooseMenuItem ("Lock"));
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
 
     EXPECT_TRUE (b.box.locked);
     EXPECT_TRUE (b.box.randomLocked);

@@ -56,7 +56,7 @@ TEST_F (OstrelButtonTest, ASwitchTurnsOnAtThePressAndKeepsItsDownPicture)
     mouseDown (b.button, { 25.0f, 15.0f });
     EXPECT_EQ (b.clicks.states, std::vector<bool> { true });   // before the release
     mouseUp (b.button, { 25.0f, 15.0f });
-    runMessageLoop (120);
+    ASSERT_TRUE (deliverPostedMessages());   // whatever the release posted has run
     EXPECT_EQ (b.shown(), downColour);
     EXPECT_EQ (b.clicks.states.size(), 1u);
     EXPECT_FLOAT_EQ (parameter->getValue(), 0.0f);   // the window sets it, not the button
@@ -98,7 +98,7 @@ TEST_F (OstrelButtonTest, AMomentaryButtonSetsItsParameterForTheLengthOfThePress
     EXPECT_FLOAT_EQ (parameter->getValue(), 1.0f);
     EXPECT_TRUE (b.button.getToggleState());
     mouseUp (b.button, { 25.0f, 15.0f });
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
 
     EXPECT_FLOAT_EQ (parameter->getValue(), 0.0f);
     EXPECT_FALSE (b.button.getToggleState());
@@ -116,7 +116,7 @@ TEST_F (OstrelButtonTest, AMomentaryReleasePostedForADeletedButtonTouchesNothing
     mouseDown (b->button, { 25.0f, 15.0f });
     mouseUp (b->button, { 25.0f, 15.0f });
     b.reset();
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_FLOAT_EQ (parameter->getValue(), 1.0f);   // the release went with the button
 }
 
@@ -186,7 +186,7 @@ TEST_F (OstrelButtonTest, APressOpensTheMenuOrPressesAsItsButtonsSay)
 
         click (b.button, { 25.0f, 15.0f }, row.mods);
         const bool menuOpened = openMenu() != nullptr;   // the menu's window is made at once
-        runMessageLoop (20);
+        ASSERT_TRUE (deliverPostedMessages());
 
         EXPECT_EQ (menuOpened, row.expectMenu);
         EXPECT_EQ (! b.clicks.states.empty(), row.expectClick);
@@ -200,7 +200,7 @@ TEST_F (OstrelButtonTest, APressOpensTheMenuOrPressesAsItsButtonsSay)
     // Without a parameter nothing is lockable: no menu.
     ButtonOnHost push (nullptr, true);
     click (push.button, { 25.0f, 15.0f }, right);
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_EQ (openMenu(), nullptr);
 }
 
@@ -231,7 +231,7 @@ TEST_F (OstrelButtonTest, PlaceLockBadgeSizesTheButtonToItsPictureAndPutsTheBadg
     click (b.button, { 25.0f, 15.0f }, right);
     ASSERT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; }));
     EXPECT_TRUE (chooseMenuItem ("Lock"));
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_TRUE (b.button.locked);
     EXPECT_TRUE (b.button.lockBadge.isVisible());
     EXPECT_GT (b.host.getIndexOfChildComponent (&b.button.lockBadge), b.host.getIndexOfChildComponent (&b.button));

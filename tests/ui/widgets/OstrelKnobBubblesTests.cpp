@@ -111,7 +111,7 @@ TEST_F (OstrelKnobBubbles, TypedEchoTimesReachTheParameterThroughItsOwnParser)
 
         k.knob.openEditBubble();
         pressReturn (*k.knob.getEditBubble(), row.typed);
-        runMessageLoop (20);
+        ASSERT_TRUE (deliverPostedMessages());
 
         EXPECT_NEAR (time->getValue(), row.expected, 1.0e-4f);
         ASSERT_EQ (hostSide.values.size(), 1u);            // the host is told once...
@@ -138,10 +138,10 @@ TEST_F (OstrelKnobBubbles, ReturnOnEmptyTextOrWithoutAParameterChangesNothing)
 
     k.knob.openEditBubble();
 
-    for (const char* typed : { "", "   " })
+    for (const char* typed : { "", "   ", "abc", "%" })
     {
         pressReturn (*k.knob.getEditBubble(), typed);
-        runMessageLoop (20);
+        ASSERT_TRUE (deliverPostedMessages());
         EXPECT_FLOAT_EQ (parameter->getValue(), 0.6f);
     }
 
@@ -151,8 +151,43 @@ TEST_F (OstrelKnobBubbles, ReturnOnEmptyTextOrWithoutAParameterChangesNothing)
     BubbleKnob bare (nullptr);
     bare.knob.openEditBubble();
     pressReturn (*bare.knob.getEditBubble(), "50%");
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_EQ (bare.knob.getEditBubble()->editor.getText(), "50%");
+}
+
+TEST_F (OstrelKnobBubbles, AnEchoTimeTextWithoutATimeOrADivisionChangesNothing)
+{
+    QuendalProcessor processor;
+    auto* time = processor.parameter (QuendalParameters::echoATime);
+    auto* sync = processor.parameter (QuendalParameters::echoASync);
+
+    // Free, a division is no time; synced, a time or an unknown name is no division.
+    const std::pair<const char*, bool> rows[] = {
+        { "abc", false }, { "1/4", false }, { "16 bars", false }, { "ms", false },
+        { "abc", true },  { "3/4", true },  { "16ms", true },
+    };
+
+    for (const auto& [typed, synced] : rows)
+    {
+        SCOPED_TRACE (juce::String (typed) + (synced ? ", synced" : ", free"));
+        sync->setValueNotifyingHost (synced ? 1.0f : 0.0f);
+        time->setValueNotifyingHost (0.3f);
+        const auto shown = time->getCurrentValueAsText();
+
+        BubbleKnob k (time);
+        HostRecorder hostSide;
+        time->addListener (&hostSide);
+
+        k.knob.openEditBubble();
+        auto& editor = k.knob.getEditBubble()->editor;
+        pressReturn (*k.knob.getEditBubble(), typed);
+
+        // The editor posts its Return; the bubble then shows the value that stays.
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return editor.getText() == shown; }));
+        EXPECT_FLOAT_EQ (time->getValue(), 0.3f);
+        EXPECT_TRUE (hostSide.values.empty());
+        time->removeListener (&hostSide);
+    }
 }
 
 TEST_F (OstrelKnobBubbles, EscapeLeavesTheParameterAndHidesTheBubbleAfterAQuarterSecond)

@@ -150,7 +150,7 @@ TEST_F (OstrelKnobTest, APressOpensOrChangesWhatItsButtonsAndKeysSay)
         mouseDown (k.knob, { 10.0f, 10.0f }, row.mods);
         EXPECT_TRUE (k.knob.mouseHeld);
         const bool menuOpened = openMenu() != nullptr;   // the menu's window is made at once
-        runMessageLoop (20);
+        ASSERT_TRUE (deliverPostedMessages());
 
         const bool bubbleShown = k.knob.getValueBubble() != nullptr && k.knob.getValueBubble()->isVisible();
         const bool editShown = k.knob.getEditBubble() != nullptr && k.knob.getEditBubble()->isVisible();
@@ -213,7 +213,7 @@ TEST_F (OstrelKnobTest, WithoutAParameterItIsAHalfwayControlThatSaysNa)
 
     // Nothing to lock, nothing to edit: a right click opens nothing.
     click (knob, { 5.0f, 5.0f }, right);
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_EQ (openMenu(), nullptr);
 }
 
@@ -231,7 +231,7 @@ TEST_F (OstrelKnobTest, TheDisplayOnlyKnobTakesNoInput)
     doubleClick (meter, { 5.0f, 5.0f });
     click (meter, { 5.0f, 5.0f }, right);
     click (meter, { 5.0f, 5.0f }, with (left, juce::ModifierKeys::shiftModifier));
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
 
     EXPECT_DOUBLE_EQ (meter.getValue(), 0.2);
     EXPECT_EQ (openMenu(), nullptr);
@@ -322,7 +322,7 @@ TEST_F (OstrelKnobTest, LockingFromTheMenuShowsTheBadgeAtTheKnobsCornerAndSaysSo
     ASSERT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; }));
     EXPECT_EQ (menuTexts().joinIntoString ("|"), "Edit Value|---|Parameter Lock");
     EXPECT_TRUE (chooseMenuItem ("Parameter Lock/Lock"));
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
 
     EXPECT_TRUE (k.knob.locked);
     EXPECT_TRUE (k.knob.randomLocked);
@@ -346,7 +346,7 @@ TEST_F (OstrelKnobTest, LockingFromTheMenuShowsTheBadgeAtTheKnobsCornerAndSaysSo
     click (k.knob, { 10.0f, 10.0f }, right);
     ASSERT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; }));
     EXPECT_TRUE (chooseMenuItem ("Parameter Lock/Unlock"));
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_FALSE (k.knob.locked);
     EXPECT_FALSE (k.knob.lockBadge.isVisible());
     EXPECT_EQ (k.actions.messages.size(), 2);
@@ -360,7 +360,7 @@ TEST_F (OstrelKnobTest, EditValueFromTheMenuOpensTheEditBubble)
     click (k.knob, { 10.0f, 10.0f }, right);
     ASSERT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; }));
     EXPECT_TRUE (chooseMenuItem ("Edit Value"));
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
 
     ASSERT_NE (k.knob.getEditBubble(), nullptr);
     EXPECT_TRUE (k.knob.getEditBubble()->isVisible());
@@ -376,7 +376,7 @@ TEST_F (OstrelKnobTest, ADismissedMenuOrOneWhoseKnobIsGoneDoesNothing)
     click (k->knob, { 10.0f, 10.0f }, right);
     ASSERT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; }));
     dismissMenus();
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_TRUE (k->actions.messages.isEmpty());
     EXPECT_FALSE (k->knob.locked);
 

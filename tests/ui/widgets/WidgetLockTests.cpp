@@ -244,7 +244,7 @@ TEST_F (WidgetLockTest, AChosenItemChangesTheFlagsAndSendsItsMessage)
         actions.messages.clear();
 
         widget.handleParameterMenuResult (row.itemId);
-        runMessageLoop (20);   // the messages are asynchronous
+        ASSERT_TRUE (deliverPostedMessages());   // the messages are asynchronous
 
         EXPECT_EQ (actions.messages.joinIntoString ("|"), row.message);
         EXPECT_EQ (flagsOf (widget), row.flags);

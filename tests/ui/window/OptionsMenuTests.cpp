@@ -96,7 +96,7 @@ TEST_F (OptionsMenu, TicksTheWindowSizeByTheProcessorsScale)
 
     for (const auto& row : rows)
     {
-        processor->windowScale = row.scale;
+        processor->shared.setWindowScale (row.scale);
         EXPECT_EQ (tickedTexts (openAt ("Window Size")).joinIntoString ("|"), row.ticked) << row.scale;
     }
 }
@@ -108,8 +108,8 @@ TEST_F (OptionsMenu, TicksTheBrightnessAndContrastThatEqualTheProcessorsExactly)
 
     for (const auto& row : rows)
     {
-        processor->brightness = row.brightness;
-        processor->contrast = row.contrast;
+        processor->shared.setBrightness (row.brightness);
+        processor->shared.setContrast (row.contrast);
         EXPECT_EQ (tickedTexts (openAt ("Artwork/Brightness")).joinIntoString ("|"), row.brightnessTick);
         EXPECT_EQ (tickedTexts (openAt ("Artwork/Contrast")).joinIntoString ("|"), row.contrastTick);
     }
@@ -133,12 +133,12 @@ TEST_F (OptionsMenu, TheTogglesAreTickedByTheirSettingsAndWriteThemBack)
 
         EXPECT_EQ (find (openAt()), before);
         chooseMenuItem (row.item);
-        runMessageLoop (30);
+        ASSERT_TRUE (deliverPostedMessages());
         EXPECT_EQ (globalSetting (row.key, row.defaultValue), ! before);
         EXPECT_EQ (find (openAt()), ! before);
 
         choose (row.item);
-        runMessageLoop (30);
+        ASSERT_TRUE (deliverPostedMessages());
         EXPECT_EQ (globalSetting (row.key, row.defaultValue), before);
     }
 }
@@ -147,7 +147,7 @@ TEST_F (OptionsMenu, LeftHandedMouseSwapsEveryKnobAndButtonButNoBox)
 {
     const bool before = processor->leftHandedMouse;
     choose ("Left-Handed Mouse");
-    runMessageLoop (30);
+    ASSERT_TRUE (deliverPostedMessages());
 
     EXPECT_EQ (processor->leftHandedMouse, ! before);
 
@@ -173,7 +173,7 @@ TEST_F (OptionsMenu, ASizeItemResizesTheEditorAndSavesTheScale)
     for (const auto& row : rows)
     {
         choose (juce::String ("Window Size/") + row.item);
-        runMessageLoop (30);
+        ASSERT_TRUE (deliverPostedMessages());
 
         EXPECT_EQ (editor->getWidth(), row.width);
         EXPECT_EQ (editor->getHeight(), row.height);
@@ -183,23 +183,23 @@ TEST_F (OptionsMenu, ASizeItemResizesTheEditorAndSavesTheScale)
 
 TEST_F (OptionsMenu, ABrightnessChoiceSavesAndRecomputesEvenWhenAlreadyTicked)
 {
-    processor->brightness = 0.1f;
+    processor->shared.setBrightness (0.1f);
     choose ("Artwork/Brightness/+10%");
-    runMessageLoop (10);
+    ASSERT_TRUE (deliverPostedMessages());
 
-    EXPECT_FLOAT_EQ (processor->brightness, 0.1f);
+    EXPECT_FLOAT_EQ (processor->shared.getArtwork().brightness, 0.1f);
     EXPECT_NEAR (productSetting ("Brightness", 0.0), 0.1, 1.0e-6);
     EXPECT_TRUE (runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 10000));
 
     choose ("Artwork/Contrast/-15%");
-    runMessageLoop (10);
-    EXPECT_FLOAT_EQ (processor->contrast, -0.15f);
+    ASSERT_TRUE (deliverPostedMessages());
+    EXPECT_FLOAT_EQ (processor->shared.getArtwork().contrast, -0.15f);
     runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 10000);
 
     choose ("Artwork/Reset");
-    runMessageLoop (10);
-    EXPECT_EQ (processor->brightness, 0.0f);
-    EXPECT_EQ (processor->contrast, 0.0f);
+    ASSERT_TRUE (deliverPostedMessages());
+    EXPECT_EQ (processor->shared.getArtwork().brightness, 0.0f);
+    EXPECT_EQ (processor->shared.getArtwork().contrast, 0.0f);
     EXPECT_EQ (productSetting ("Contrast", 1.0), 0.0);
     runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 10000);
 }
@@ -211,12 +211,12 @@ TEST_F (OptionsMenu, CopiesAndPastesTheStateThroughTheClipboard)
 
     set (Index::mix, 0.2f);
     choose ("State/Copy State");
-    runMessageLoop (10);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_TRUE (clipboard.getText().contains ("Quendal_SETTINGS"));
 
     set (Index::mix, 0.9f);
     choose ("State/Paste State");
-    runMessageLoop (10);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_NEAR (parameter (Index::mix).getValue(), 0.2f, 1.0e-6);
 }
 
@@ -226,25 +226,25 @@ TEST_F (OptionsMenu, TheWebPageAndAboutEntriesGoThroughThePlatformAndTheAboutPan
     auto& services = *installed;
 
     choose ("Visit Kelvaro Online");
-    runMessageLoop (10);
+    ASSERT_TRUE (deliverPostedMessages());
     ASSERT_EQ (services.urls.size(), 1u);
     EXPECT_TRUE (services.urls[0].toString (false).startsWith ("https://"));
 
     choose ("About Quendal");
-    runMessageLoop (10);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_TRUE (window->aboutPanel->isVisible());
 }
 
 TEST_F (OptionsMenu, DismissingChangesNothing)
 {
-    const auto scale = processor->windowScale;
-    const auto brightness = processor->brightness;
+    const auto scale = processor->shared.getWindowScale();
+    const auto brightness = processor->shared.getArtwork().brightness;
     openAt();
     dismissMenus();
-    runMessageLoop (30);
+    ASSERT_TRUE (deliverPostedMessages());
 
-    EXPECT_EQ (processor->windowScale, scale);
-    EXPECT_EQ (processor->brightness, brightness);
+    EXPECT_EQ (processor->shared.getWindowScale(), scale);
+    EXPECT_EQ (processor->shared.getArtwork().brightness, brightness);
     EXPECT_FALSE (window->loadingOverlay->isVisible());
     EXPECT_FALSE (window->aboutPanel->isVisible());
 }

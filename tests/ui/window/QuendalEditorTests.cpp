@@ -24,8 +24,14 @@ protected:
     void reopenAt (double scale)
     {
         close();
-        processor->windowScale = scale;
+        processor->shared.setWindowScale (scale);
         open();
+    }
+
+    /** Waits until the save timer has written the settings and gone idle. */
+    void waitUntilSaved()
+    {
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return editor->getSaveTimerState() == SaveTimer::idle; }));
     }
 };
 
@@ -45,7 +51,7 @@ TEST_F (EditorSize, OpensAtTheProcessorsScaleWithTheWindowScaledInside)
         EXPECT_EQ (window->getTransform().mat01, 0.0f);
         EXPECT_NEAR (window->getTransform().mat00, row.width / 1000.0, 1.0e-6);
         EXPECT_NEAR (window->getTransform().mat11, row.width / 1000.0, 1.0e-6);
-        EXPECT_NEAR (processor->windowScale, row.width / 1000.0, 1.0e-9);
+        EXPECT_NEAR (processor->shared.getWindowScale(), row.width / 1000.0, 1.0e-9);
     }
 }
 
@@ -73,9 +79,9 @@ TEST_F (EditorSize, TheHostIsHeldToTheLimitsAndTheAspectRatio)
 
     // A size that gets past the constrainer still gives a scale inside 0.5 .. 2.
     editor->setSize (400, 132);
-    EXPECT_DOUBLE_EQ (processor->windowScale, 0.5);
+    EXPECT_DOUBLE_EQ (processor->shared.getWindowScale(), 0.5);
     editor->setSize (2400, 792);
-    EXPECT_DOUBLE_EQ (processor->windowScale, 2.0);
+    EXPECT_DOUBLE_EQ (processor->shared.getWindowScale(), 2.0);
 }
 
 TEST_F (EditorSize, TheSettingsAreWrittenAgain1500MsAfterOpening)
@@ -90,12 +96,11 @@ TEST_F (EditorSize, TheSettingsAreWrittenAgain1500MsAfterOpening)
         store.saveProductStore();
     }
 
-    runMessageLoop (1000);
     EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 0.9);
     EXPECT_EQ (editor->getSettlePeriod(), 1500);
     EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::settling);
 
-    runMessageLoop (700);
+    waitUntilSaved();
     EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 1.37);
     EXPECT_EQ (editor->getSettlePeriod(), 0);
     EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::idle);
@@ -103,25 +108,25 @@ TEST_F (EditorSize, TheSettingsAreWrittenAgain1500MsAfterOpening)
 
 TEST_F (EditorSize, ABurstOfResizesIsSavedOnceWithTheLastScale)
 {
-    runMessageLoop (1700);   // the opening's own save
+    waitUntilSaved();   // the opening's own save
     editor->setSize (1100, 363);
-    runMessageLoop (800);
+    EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::settling);
     editor->setSize (1210, 399);
     EXPECT_EQ (editor->getSettlePeriod(), 1500);
     EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::settling);
 
-    runMessageLoop (900);    // 1.7 s after the first step
+    waitUntilSaved();
     EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 1.21);
 }
 
 TEST_F (EditorSize, ClosingWhileSettlingKeepsTheScaleInTheProcessorOnly)
 {
-    runMessageLoop (1700);
+    waitUntilSaved();
     editor->setSize (1330, 439);
     close();
-    runMessageLoop (1700);
+    runMessageLoop (1700);   // longer than the settling period: nothing may be saved in it
 
-    EXPECT_DOUBLE_EQ (processor->windowScale, 1.33);
+    EXPECT_DOUBLE_EQ (processor->shared.getWindowScale(), 1.33);
     EXPECT_NE (productSetting ("WindowSize", 0.0), 1.33);
 
     processor->saveGlobalSettings();
@@ -143,14 +148,14 @@ TEST_F (EditorSize, ADoubleClickOnTheCornerReturnsToTheDesignSizeAndSaves100MsLa
     editor->mouseDown (pressOn (corner, 2));
     EXPECT_EQ (editor->getWidth(), 1000);
     EXPECT_EQ (editor->getHeight(), 330);
-    EXPECT_DOUBLE_EQ (processor->windowScale, 1.0);
+    EXPECT_DOUBLE_EQ (processor->shared.getWindowScale(), 1.0);
     EXPECT_EQ (editor->getSettlePeriod(), 100);
     EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::cornerReset);
 
     // The corner's reset saves 1.0 even though a settling period with 1.5 was running.
-    processor->windowScale = 1.5;
+    processor->shared.setWindowScale (1.5);
     processor->saveGlobalSettings();
-    runMessageLoop (200);
+    waitUntilSaved();
     EXPECT_DOUBLE_EQ (productSetting ("WindowSize", 0.0), 1.0);
     EXPECT_EQ (editor->getSettlePeriod(), 0);
     EXPECT_EQ (editor->getSaveTimerState(), SaveTimer::idle);

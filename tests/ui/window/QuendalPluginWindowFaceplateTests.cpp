@@ -150,7 +150,7 @@ TEST_F (Faceplate, ARebuildAfterABrightnessChangeKeepsValuesAndPanel)
     const auto knobPicture = [this] { return render (window->knob (KnobSlot::drive)); };
     const auto before = pixel (knobPicture(), 25, 25);
 
-    processor->brightness = -0.3f;
+    processor->shared.setBrightness (-0.3f);
     window->refreshGraphics();
     ASSERT_TRUE (runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 20000));
 
@@ -171,7 +171,7 @@ TEST_F (Faceplate, ASwitchedOffLineDarkensItsHalfOfTheLowerPanelCaptionsIncluded
 
     set (Index::echoBEnable, 0.0f);
     ASSERT_TRUE (runMessageLoopUntil ([this] { return ! window->disabledOverlays[1].on; }));
-    runMessageLoop (20);
+    ASSERT_TRUE (deliverPostedMessages());
     const auto after = render (*window);
 
     for (auto p : { comb, caption })

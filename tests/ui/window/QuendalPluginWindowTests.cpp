@@ -29,12 +29,16 @@ class PluginWindow : public OpenEditor
 {
 protected:
     /** Waits until timer 1 has marked the locked widgets after the faceplate build. */
-    void waitForLockMarks()  { runMessageLoop (QuendalPluginWindow::lockMarkDelayMs + 100); }
+    void waitForLockMarks()
+    {
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return ! window->isTimerRunning (QuendalPluginWindow::lockMarkTimer); },
+                                          QuendalPluginWindow::lockMarkDelayMs + 10000));
+    }
 
     juce::StringArray lockList() const
     {
         const juce::ScopedLock sl (processor->getCallbackLock());
-        return processor->lockedParameters;
+        return processor->shared.getLockedParameters();
     }
 };
 
@@ -106,12 +110,13 @@ TEST_F (PluginWindow, TheEchoTimeKnobsStepThroughTheDivisionsWhileSynced)
         poll();
         EXPECT_DOUBLE_EQ (knob.getInterval(), 1.0 / 2147483647.0);
 
+        // The next poll follows the switch.
         set (row.sync, 1.0f);
-        runMessageLoop (70);   // within a poll
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return knob.getInterval() == 0.05; }));
         EXPECT_DOUBLE_EQ (knob.getInterval(), 0.05);
 
         set (row.sync, 0.0f);
-        runMessageLoop (70);
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return knob.getInterval() != 0.05; }));
         EXPECT_DOUBLE_EQ (knob.getInterval(), 1.0 / 2147483647.0);
     }
 }
@@ -165,7 +170,7 @@ TEST_F (PluginWindow, LockAllPutsEveryLockableParameterAndTheBypassIntoTheList)
     EXPECT_TRUE (locked.contains ("Echo A Sync"));
     EXPECT_TRUE (locked.contains ("Coil Mode"));
     EXPECT_EQ (locked.size(), 15 + 12 + 3);   // both Model boxes name "Model"
-    EXPECT_EQ (processor->lockedParametersText, locked.joinIntoString ("|"));
+    EXPECT_EQ (processor->shared.getLockedParametersText(), locked.joinIntoString ("|"));
 
     window->actionListenerCallback (ostrel::WidgetActionMessages::unlockParameterAll);
     EXPECT_EQ (lockList(), juce::StringArray ("DSPBypass"));
@@ -176,8 +181,7 @@ TEST_F (PluginWindow, LockAllPutsEveryLockableParameterAndTheBypassIntoTheList)
 TEST_F (PluginWindow, AStateWithLocksShowsItsPadlocksOneSecondAfterTheBuild)
 {
     close();
-    processor->lockedParameters = juce::StringArray ({ "DSPBypass", "Mix", "Echo A Enable", "Model" });
-    processor->lockedParametersText = processor->lockedParameters.joinIntoString ("|");
+    processor->shared.setLockedParameters ({ "DSPBypass", "Mix", "Echo A Enable", "Model" });
     open();
 
     EXPECT_FALSE (window->knob (KnobSlot::mix).locked);
@@ -204,7 +208,7 @@ TEST_F (PluginWindow, AHostStateRestoredWhileOpenMovesThePadlocksToo)
     juce::MemoryBlock data;
     juce::AudioProcessor::copyXmlToBinary (*state, data);
     processor->setStateInformation (data.getData(), (int) data.getSize());
-    runMessageLoop (70);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return window->knob (KnobSlot::mix).locked; }));   // at the next poll
 
     EXPECT_TRUE (window->knob (KnobSlot::mix).locked);
     EXPECT_TRUE (window->faceplateSwitch (SwitchSlot::softClip).locked);
@@ -219,7 +223,7 @@ TEST_F (PluginWindow, AHostStateRestoredWhileOpenMovesThePadlocksToo)
 TEST_F (PluginWindow, TheLockListChangesUnderTheLockTheHostReadsItWith)
 {
     window->knob (KnobSlot::drive).setLocked (true);
-    const auto before = processor->lockedParametersText;
+    const auto before = processor->shared.getLockedParametersText();
 
     std::atomic<bool> holding { false };
     juce::String seenWhileHolding;
@@ -229,7 +233,7 @@ TEST_F (PluginWindow, TheLockListChangesUnderTheLockTheHostReadsItWith)
         const juce::ScopedLock sl (processor->getCallbackLock());
         holding = true;
         std::this_thread::sleep_for (std::chrono::milliseconds (150));
-        seenWhileHolding = processor->lockedParametersText;
+        seenWhileHolding = processor->shared.getLockedParametersText();
     });
 
     while (! holding)
@@ -239,7 +243,7 @@ TEST_F (PluginWindow, TheLockListChangesUnderTheLockTheHostReadsItWith)
     host.join();
 
     EXPECT_EQ (seenWhileHolding, before);
-    EXPECT_TRUE (processor->lockedParameters.contains ("Drive"));
+    EXPECT_TRUE (processor->shared.getLockedParameters().contains ("Drive"));
 }
 
 TEST_F (PluginWindow, ThePanelSwitchShowsOneViewAndIsStoredUnderPanel)
@@ -265,7 +269,7 @@ TEST_F (PluginWindow, ThePanelSwitchShowsOneViewAndIsStoredUnderPanel)
 TEST_F (PluginWindow, AnArtworkRefreshShowsTheOverlayUntilTheFaceplateIsRebuilt)
 {
     window->setPanel (1);
-    processor->brightness = 0.1f;
+    processor->shared.setBrightness (0.1f);
     window->refreshGraphics();
     EXPECT_TRUE (window->loadingOverlay->isVisible());
 
@@ -274,7 +278,7 @@ TEST_F (PluginWindow, AnArtworkRefreshShowsTheOverlayUntilTheFaceplateIsRebuilt)
     EXPECT_TRUE (window->panelPictures[1]->isVisible());
     EXPECT_EQ (window->knobList.size(), 15);
 
-    processor->brightness = 0.0f;
+    processor->shared.setBrightness (0.0f);
     window->refreshGraphics();
     runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 10000);
 }
@@ -289,8 +293,7 @@ TEST_F (PluginWindow, TheRefreshCompletionNeverWaitsForTheMessageThread)
     worker.join();
 
     EXPECT_TRUE (window->loadingOverlay->isVisible());
-    runMessageLoop (50);
-    EXPECT_FALSE (window->loadingOverlay->isVisible());
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }));
 }
 
 TEST_F (PluginWindow, ARefreshThatCompletesAfterTheWindowClosedDoesNothing)
@@ -300,7 +303,7 @@ TEST_F (PluginWindow, ARefreshThatCompletesAfterTheWindowClosedDoesNothing)
 
     std::thread worker (completion);
     worker.join();
-    runMessageLoop (50);   // the posted message finds no window
+    ASSERT_TRUE (deliverPostedMessages());   // the posted message finds no window
 
     open();
     EXPECT_EQ (window->knobList.size(), 15);

@@ -17,7 +17,7 @@ namespace
     {
     protected:
         /** Lets the browser's change message reach the window. */
-        void deliver()  { runMessageLoop (30); }
+        void deliver()  { ASSERT_TRUE (deliverPostedMessages()); }
     };
 }
 
@@ -36,7 +36,7 @@ TEST_F (TopBar, ASavedPresetIsListedShownAndLoadsBackIntoEveryWidgetAtOnce)
     const auto lead = presets().getChildFile ("Bass/Lead.kvp");
     ASSERT_TRUE (lead.existsAsFile()) << "the extension is appended";
     EXPECT_EQ (browser().getText(), "Lead");
-    EXPECT_EQ (processor->currentPreset, lead.getFullPathName());
+    EXPECT_EQ (processor->shared.getCurrentPreset(), lead.getFullPathName());
     EXPECT_EQ (browser().getCurrentPresetPath(), lead.getFullPathName());
 
     // Everything else moves away; then the preset is chosen in the browser with the poll
@@ -137,7 +137,7 @@ TEST_F (TopBar, EachWindowOwnsItsSaveDialogWhichClosesWithIt)
     // The other instance's dialog still saves, through its own window.
     ASSERT_TRUE (services->chooseFile (presets().getChildFile ("Other.kvp")));
     EXPECT_TRUE (presets().getChildFile ("Other.kvp").existsAsFile());
-    EXPECT_EQ (otherProcessor.currentPreset, presets().getChildFile ("Other.kvp").getFullPathName());
+    EXPECT_EQ (otherProcessor.shared.getCurrentPreset(), presets().getChildFile ("Other.kvp").getFullPathName());
 
     otherEditor.reset();
     EXPECT_EQ (services->openSaveDialogs(), 0u);
@@ -331,7 +331,7 @@ TEST_F (TopBar, TheBypassSwitchStaysLockedWithoutAPadlock)
 
     window->setAllLocked (false);
     EXPECT_TRUE (bypass.locked);
-    EXPECT_TRUE (processor->lockedParameters.contains ("DSPBypass"));
+    EXPECT_TRUE (processor->shared.getLockedParameters().contains ("DSPBypass"));
 }
 
 TEST_F (TopBar, TheButtonsKeepTheirPicturesWhileTheBackgroundFollowsTheBrightness)
@@ -341,7 +341,7 @@ TEST_F (TopBar, TheButtonsKeepTheirPicturesWhileTheBackgroundFollowsTheBrightnes
     const auto backgroundPixel = [this] { return window->background.getImage().getPixelAt (1000, 330); };
     const auto button = buttonPixel(), before = backgroundPixel();
 
-    processor->brightness = 0.3f;
+    processor->shared.setBrightness (0.3f);
     window->refreshGraphics();
     ASSERT_TRUE (runMessageLoopUntil ([&] { return backgroundPixel() != before; }, 20000));
     runMessageLoop (50);
@@ -357,21 +357,21 @@ TEST_F (TopBar, EachButtonClickReachesItsAction)
     const auto centreOf = [] (juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); };
 
     click (*window->previousButton, centreOf (*window->previousButton));
-    runMessageLoop (150);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return browser().getText() == "b"; }));
     EXPECT_EQ (browser().getText(), "b");
 
     click (*window->nextButton, centreOf (*window->nextButton));
-    runMessageLoop (150);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return browser().getText() == "a"; }));
     EXPECT_EQ (browser().getText(), "a");
 
     click (*window->saveButton, centreOf (*window->saveButton));
-    runMessageLoop (150);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return ! services->dialogsOfKind (Dialog::Kind::saveFile).empty(); }));
     ASSERT_EQ (services->dialogsOfKind (Dialog::Kind::saveFile).size(), 1u);
     EXPECT_EQ (services->dialogs.back().suggested, presets().getChildFile ("a.kvp"));
     services->chooseFile ({});
 
     click (*window->deleteButton, centreOf (*window->deleteButton));
-    runMessageLoop (150);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return ! services->dialogsOfKind (Dialog::Kind::question).empty(); }));
     ASSERT_EQ (services->dialogsOfKind (Dialog::Kind::question).size(), 1u);
     EXPECT_EQ (services->dialogs.back().message, "Are you sure you want to delete a?");
     services->answerLastQuestion (false);

@@ -254,7 +254,7 @@ TEST_F (Randomizer, EveryChangeReachesTheHostInsideGesturesWhereTheWindowOpensTh
     for (int i = 0; i < 8; ++i)
     {
         window->randomize();
-        runMessageLoop (30);
+        ASSERT_TRUE (deliverPostedMessages());
     }
 
     EXPECT_EQ (softClip.begun, softClip.ended);

@@ -17,6 +17,9 @@
 // room of their original size (see answerPinProperties). Everything else goes to
 // JUCE's dispatcher untouched.
 //
+// On Linux the editor opens through a window of our own (Vst2EditorWindow.h), so that
+// a host learns of the editor's window before it sees it configured.
+//
 // The build compiles JUCE's wrapper with its VSTPluginMain renamed to
 // juceVstPluginMain (plugin/CMakeLists.txt), so this file's VSTPluginMain is the
 // module's entry; the module exports nothing else.
@@ -38,6 +41,10 @@
 
 #include "core/files/Utf8.h"
 #include "core/processor/Vst2TextQuery.h"
+
+#if defined (__linux__)
+ #include "Vst2EditorWindow.h"
+#endif
 
 #undef VSTPluginMain
 
@@ -161,6 +168,14 @@ namespace
 
         if (opcode == effGetInputProperties || opcode == effGetOutputProperties)
             return answerPinProperties (dispatcher, effect, opcode, index, value, ptr, opt);
+
+       #if defined (__linux__)
+        if (opcode == effEditOpen && ptr != nullptr)
+            return ostrel::vst2::openEditorInHostWindow ((unsigned long) (uintptr_t) ptr, [&] (void* parent)
+            {
+                return (std::intptr_t) dispatcher (effect, opcode, index, value, parent, opt);
+            });
+       #endif
 
         return dispatcher (effect, opcode, index, value, ptr, opt);
     }

@@ -75,16 +75,22 @@ namespace
     class Frame : public juce::Component
     {
     public:
-        Frame (juce::AudioPluginInstance& plugin, int x)
+        /** The host's window exists before the editor opens in it: beforeEditorOpens
+            sees it first. */
+        Frame (juce::AudioPluginInstance& plugin, int x, const std::function<void (unsigned long)>& beforeEditorOpens = {})
         {
             editor.reset (plugin.createEditorIfNeeded());
 
             if (editor == nullptr)
                 return;
 
-            addAndMakeVisible (*editor);
             setBounds (x, 0, editor->getWidth(), editor->getHeight());
             addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+
+            if (beforeEditorOpens)
+                beforeEditorOpens (windowId());
+
+            addAndMakeVisible (*editor);
             setVisible (true);
         }
 
@@ -216,6 +222,37 @@ TEST_P (EditorInHost, ClosesAndReopensTenTimes)
     plugin->processBlock (buffer, midi);
     EXPECT_TRUE (std::isfinite (buffer.getMagnitude (0, 512)));
     plugin->releaseResources();
+}
+
+TEST_P (EditorInHost, EachEditorWindowIsNamedToItsHostWindowBeforeItIsConfiguredThere)
+{
+    // Closing and reopening as Ardour does when its generic controls replace the editor
+    // and the editor comes back: the host's window goes with each close, and the host
+    // still holds the window of the editor before when the new one's first events come.
+    auto host = x11_probe::ReparentTrackingHost::open();
+    ASSERT_NE (host, nullptr);
+    constexpr int openings = 3;
+
+    for (int i = 0; i < openings; ++i)
+    {
+        SCOPED_TRACE ("opening " + juce::String (i + 1));
+        {
+            Frame frame (*plugin, 0, [&] (unsigned long hostWindow) { host->watch (hostWindow); });
+            ASSERT_NE (frame.editor, nullptr);
+            EXPECT_TRUE (pumpUntil ([&] { return showsWindowOfSize (frame, designWidth, designHeight); }));
+            host->handleEvents();
+        }
+
+        pump (50);
+        host->handleEvents();
+    }
+
+    EXPECT_EQ (host->configuredBeforeNamed(), 0);
+    EXPECT_EQ (host->failedMoves(), 0);
+
+    auto named = host->named();
+    std::sort (named.begin(), named.end());
+    EXPECT_EQ (std::unique (named.begin(), named.end()) - named.begin(), openings);
 }
 
 TEST_P (EditorInHost, AHostChangeReachesTheFaceplateWithinAPoll)

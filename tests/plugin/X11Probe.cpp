@@ -100,6 +100,87 @@ void Probe::press() const
     XFlush (asDisplay (display));
 }
 
+namespace
+{
+    int errorsOnWatchedDisplay = 0;
+    Display* watchedDisplay = nullptr;
+
+    int countError (Display* d, XErrorEvent*)
+    {
+        if (d == watchedDisplay)
+            ++errorsOnWatchedDisplay;
+
+        return 0;
+    }
+}
+
+std::unique_ptr<ReparentTrackingHost> ReparentTrackingHost::open()
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return nullptr;
+
+    std::unique_ptr<ReparentTrackingHost> result (new ReparentTrackingHost());
+    result->display = display;
+    return result;
+}
+
+ReparentTrackingHost::~ReparentTrackingHost()
+{
+    XCloseDisplay (asDisplay (display));
+}
+
+void ReparentTrackingHost::watch (unsigned long hostWindow)
+{
+    knownWidth = knownHeight = 0;
+    XSelectInput (asDisplay (display), hostWindow, SubstructureNotifyMask);
+    XSync (asDisplay (display), False);
+}
+
+void ReparentTrackingHost::handleEvents()
+{
+    auto* d = asDisplay (display);
+    XSync (d, False);
+
+    const auto previousHandler = XSetErrorHandler (countError);
+    watchedDisplay = d;
+    errorsOnWatchedDisplay = 0;
+
+    while (XPending (d) > 0)
+    {
+        XEvent event;
+        XNextEvent (d, &event);
+
+        if (event.type == ReparentNotify && event.xreparent.event == event.xreparent.parent)
+        {
+            learned = event.xreparent.window;
+            namedWindows.push_back (learned);
+        }
+        else if (event.type == ConfigureNotify && event.xconfigure.event != event.xconfigure.window)
+        {
+            // That host moves the window only when the size it saw last changes.
+            if (event.xconfigure.window != learned)
+                ++configuredUnnamed;
+
+            const auto width = event.xconfigure.width, height = event.xconfigure.height;
+
+            if (learned != 0 && (width != knownWidth || height != knownHeight))
+            {
+                XMoveWindow (d, learned, 0, 0);
+                XSync (d, False);
+            }
+
+            knownWidth = width;
+            knownHeight = height;
+        }
+    }
+
+    moveErrors += errorsOnWatchedDisplay;
+    watchedDisplay = nullptr;
+    XSetErrorHandler (previousHandler);
+}
+
 void Probe::release() const
 {
     XTestFakeButtonEvent (asDisplay (display), 1, False, CurrentTime);

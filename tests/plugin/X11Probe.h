@@ -38,4 +38,42 @@ private:
     void* display = nullptr;
 };
 
+/** Watches host windows as Ardour's VST2 support does: the plug-in's window is the
+    one its ReparentNotify names, and each ConfigureNotify of a child with a new size
+    (the first in each host window is new) moves the window learned last back to the
+    origin. The window learned last outlives the host window it lived in, as it does in
+    that host, so a ConfigureNotify that arrives before the new window has been named
+    moves a window that may be gone: there, an X error that ends the host. */
+class ReparentTrackingHost
+{
+public:
+    /** A connection of its own to the display, or null when there is none. */
+    static std::unique_ptr<ReparentTrackingHost> open();
+    ~ReparentTrackingHost();
+
+    /** Follows the children of one more host window from now on. */
+    void watch (unsigned long hostWindow);
+
+    /** Handles every event that has arrived, making the moves they call for. */
+    void handleEvents();
+
+    /** Children configured inside a watched window before their ReparentNotify named them. */
+    int configuredBeforeNamed() const noexcept  { return configuredUnnamed; }
+
+    /** The moves that met an X error (the window learned last was gone). */
+    int failedMoves() const noexcept            { return moveErrors; }
+
+    /** The windows named so far, in order. */
+    const std::vector<unsigned long>& named() const noexcept  { return namedWindows; }
+
+private:
+    ReparentTrackingHost() = default;
+
+    void* display = nullptr;
+    unsigned long learned = 0;
+    int knownWidth = 0, knownHeight = 0;
+    std::vector<unsigned long> namedWindows;
+    int configuredUnnamed = 0, moveErrors = 0;
+};
+
 } // namespace x11_probe

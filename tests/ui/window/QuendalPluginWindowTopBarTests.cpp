@@ -421,3 +421,72 @@ TEST_F (TopBar, EveryMenuOpensWhollyInsideTheWindowJustBelowItsButton)
 
     dismissMenus();
 }
+
+TEST_F (TopBar, AWheelNotchTurnsEverySwitchAndPressesNoButton)
+{
+    savePreset ("a.kvp", 0.1f, 0.0f);
+    savePreset ("b.kvp", 0.2f, 0.0f);
+    set (Index::mix, 0.77f);
+    openEditor();
+    window->setPanel (1);   // the lower panel's switches too
+
+    const auto values = [this]
+    {
+        std::vector<float> v;
+        for (auto* p : processor->getParameters())
+            v.push_back (p->getValue());
+        return v;
+    };
+
+    // Scrolling past the top bar: no preset loaded, nothing randomized, no dialog,
+    // menu or panel opened, and no button left drawn down.
+    struct Row { const char* name; ostrel::OstrelButton* button; };
+    const Row pushButtons[] = {
+        { "logo", window->logoButton.get() },           { "previous", window->previousButton.get() },
+        { "next", window->nextButton.get() },           { "save", window->saveButton.get() },
+        { "delete", window->deleteButton.get() },       { "randomizer", window->randomizerButton.get() },
+        { "notifications", window->notificationsButton.get() }, { "options", window->optionsButton.get() },
+    };
+
+    const auto before = values();
+    const auto shown = browser().getText();
+
+    for (const auto& row : pushButtons)
+    {
+        const auto centre = row.button->getBounds().getCentre().toFloat();
+
+        for (const float notch : { 0.195f, -0.195f, 1.0f, -1.0f })
+        {
+            wheel (*window, centre, notch);
+            deliver();
+
+            EXPECT_EQ (values(), before) << row.name;
+            EXPECT_EQ (browser().getText(), shown) << row.name;
+            EXPECT_TRUE (services->dialogs.empty()) << row.name;
+            EXPECT_TRUE (services->urls.empty()) << row.name;
+            EXPECT_EQ (openMenu(), nullptr) << row.name;
+            EXPECT_FALSE (window->notificationWindow->isVisible()) << row.name;
+            EXPECT_FALSE (row.button->getToggleState()) << row.name << " drawn down";
+        }
+    }
+
+    // Every switch, the bypass first: up turns it on, down off, one notch each.
+    ASSERT_EQ (window->buttonList.size(), 12);
+
+    for (auto* button : window->buttonList)
+    {
+        auto& parameter = *button->getParameter();
+        const auto name = parameter.getName (50);
+        const auto centre = button->getBounds().getCentre().toFloat();
+        parameter.setValueNotifyingHost (0.0f);
+        window->pollParameters();
+
+        wheel (*window, centre, 0.195f);
+        EXPECT_EQ (parameter.getValue(), 1.0f) << name;
+        EXPECT_TRUE (button->getToggleState()) << name;
+
+        wheel (*window, centre, -0.195f);
+        EXPECT_EQ (parameter.getValue(), 0.0f) << name;
+        EXPECT_FALSE (button->getToggleState()) << name;
+    }
+}

@@ -218,14 +218,20 @@ void UiTest::drag (juce::Component& root, juce::Point<float> from, juce::Point<f
 
 void UiTest::wheel (juce::Component& root, juce::Point<float> p, float deltaY, juce::ModifierKeys mods)
 {
-    auto& target = hitComponent (root, p);
-    const auto local = target.getLocalPoint (&root, p);
     juce::MouseWheelDetails details;
     details.deltaX = 0.0f;
     details.deltaY = deltaY;
     details.isReversed = false;
     details.isSmooth = false;
     details.isInertial = false;
+    wheel (root, p, details, mods);
+}
+
+void UiTest::wheel (juce::Component& root, juce::Point<float> p, const juce::MouseWheelDetails& details,
+                    juce::ModifierKeys mods)
+{
+    auto& target = hitComponent (root, p);
+    const auto local = target.getLocalPoint (&root, p);
     target.mouseWheelMove (makeEvent (target, local, mods, local, juce::Time::getCurrentTime(), 0, false), details);
 }
 

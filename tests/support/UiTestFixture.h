@@ -82,6 +82,9 @@ public:
     /** One wheel notch; deltaY positive turns away from the user (up). */
     void wheel (juce::Component&, juce::Point<float>, float deltaY,
                 juce::ModifierKeys mods = juce::ModifierKeys());
+    /** A wheel event as given (smooth trackpad scrolling, sideways). */
+    void wheel (juce::Component&, juce::Point<float>, const juce::MouseWheelDetails&,
+                juce::ModifierKeys mods = juce::ModifierKeys());
 
     //==============================================================================
     /** The newest open popup menu window (a submenu when one is open), or nullptr. */

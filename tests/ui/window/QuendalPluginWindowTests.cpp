@@ -331,3 +331,52 @@ TEST_F (PluginWindow, GpuDrawingFollowsTheMakerWideSetting)
     open();
     EXPECT_EQ (window->openGLContext.getTargetComponent(), nullptr);
 }
+
+TEST_F (PluginWindow, TheMeterFallsToSilenceWhenTheHostStopsProcessingAndFollowsTheNextBlock)
+{
+    constexpr int blockSize = 256;
+    processor->prepareToPlay (48000.0, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    const auto play = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    block.setSample (ch, i, 0.9f * std::sin (0.05f * (float) (b * blockSize + i)));
+
+            processor->processBlock (block, midi);
+        }
+    };
+
+    const auto needle = [this] { return window->knob (KnobSlot::meter).getValue(); };
+
+    play (100);
+    poll();
+    const auto loud = needle();
+    ASSERT_GT (loud, 0.5) << "a loud passage moves the needle";
+
+    // The host stops calling: the level it left stands for a few polls (a long host
+    // block takes that long), then the needle reads silence.
+    for (int i = 1; i < QuendalPluginWindow::meterSilentAfterPolls; ++i)
+    {
+        poll();
+        EXPECT_EQ (needle(), loud) << "poll " << i;
+    }
+
+    poll();
+    EXPECT_EQ (needle(), 0.0);
+
+    for (int i = 0; i < 3 * QuendalPluginWindow::meterSilentAfterPolls; ++i)
+        poll();
+    EXPECT_EQ (needle(), 0.0) << "and stays there while nothing arrives";
+
+    // The next block brings the needle back at the next poll.
+    play (1);
+    poll();
+    EXPECT_GT (needle(), 0.5);
+
+    processor->releaseResources();
+}

@@ -101,6 +101,11 @@ public:
         missing or disabled; returns whether it was picked. */
     static bool chooseMenuItem (const juce::String& textOrPath);
 
+    /** From the newest open menu, opens the submenus along a path ("Artwork/Brightness")
+        with the menu's own keys, as a user does; returns the last one's items (empty,
+        and a failure, when one is missing). */
+    static std::vector<MenuItemInfo> openSubmenu (const juce::String& path);
+
     /** Closes every open menu (its callback gets 0) and lets the callbacks run. */
     static void dismissMenus();
 

@@ -2,6 +2,7 @@
 // list, the panel switch and the artwork refresh.
 
 #include "WindowTestSupport.h"
+#include "support/RecordingPlatformServices.h"
 
 #include <thread>
 
@@ -281,6 +282,71 @@ TEST_F (PluginWindow, AnArtworkRefreshShowsTheOverlayUntilTheFaceplateIsRebuilt)
     processor->shared.setBrightness (0.0f);
     window->refreshGraphics();
     runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 10000);
+}
+
+TEST_F (PluginWindow, AnArtworkRefreshWhileAMenuOrTheEditBubbleIsOpenLeavesThemWorking)
+{
+    testing_support::ScopedPlatformServices services;
+    auto& mix = window->knob (KnobSlot::mix);
+    const auto centreOf = [] (juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); };
+    const auto menuShown = [] { return runMessageLoopUntil ([] { return openMenu() != nullptr; }); };
+    const auto typed = mix.getTextFromValue (0.25);
+
+    struct Row
+    {
+        const char* name;
+        std::function<bool()> open;     // true once it is open
+        std::function<void()> use;      // after the refresh
+        std::function<bool()> worked;
+    };
+
+    const Row rows[] = {
+        { "logo menu", [&] { window->showLogoMenu(); return menuShown(); },
+          [&] { chooseMenuItem ("Join our Discord server"); }, [&] { return services->urls.size() == 1; } },
+        { "options menu", [&] { window->showOptionsMenu(); return menuShown(); },
+          [&] { chooseMenuItem ("About Quendal"); }, [&] { return window->aboutPanel->isVisible(); } },
+        { "preset menu", [&] { click (*window->presetBox, centreOf (*window->presetBox)); return menuShown(); },
+          [&] { dismissMenus(); }, [&] { return openMenu() == nullptr; } },
+        { "a knob's menu", [&] { click (mix, centreOf (mix), rightButton); return menuShown(); },
+          [&] { chooseMenuItem ("Edit Value"); }, [&] { return mix.getEditBubble() != nullptr && mix.getEditBubble()->isVisible(); } },
+        { "the edit bubble", [&] { mix.openEditBubble(); return mix.getEditBubble()->isVisible(); },
+          [&] { auto& bubble = *mix.getEditBubble();
+                bubble.editor.setText (typed, false);
+                bubble.editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); },
+          [&] { return std::abs (parameter (Index::mix).getValue() - 0.25f) < 1.0e-3f; } },
+    };
+
+    float brightness = 0.1f;
+
+    for (const auto& row : rows)
+    {
+        // The pass first, then its completion with the thing open: headless, a menu
+        // closes by itself while the loop waits for a pass (it finds no focus).
+        processor->shared.setBrightness (brightness = -brightness);
+        std::atomic<bool> adjusted { false };
+        const auto artwork = processor->shared.getArtwork();
+        processor->sharedData->setImageAdjustments (artwork.brightness, artwork.contrast,
+                                                    [&adjusted] { adjusted = true; });
+        ASSERT_TRUE (runMessageLoopUntil ([&adjusted] { return adjusted.load(); }, 20000)) << row.name;
+
+        dismissMenus();
+        ASSERT_TRUE (row.open()) << row.name;
+        window->loadingOverlay->setVisible (true);
+        window->onImagesAdjusted();
+        EXPECT_FALSE (window->loadingOverlay->isVisible()) << row.name;
+
+        // What was open is still in front of the rebuilt faceplate, and still does its work.
+        if (auto* bubble = mix.getEditBubble(); bubble != nullptr && bubble->isVisible())
+            for (int i = window->getIndexOfChildComponent (bubble) + 1; i < window->getNumChildComponents(); ++i)
+                EXPECT_FALSE (window->getChildComponent (i)->isVisible()
+                              && window->getChildComponent (i)->getBounds().intersects (bubble->getBounds()))
+                    << row.name << ": the edit bubble is under a "
+                    << typeid (*window->getChildComponent (i)).name();
+
+        row.use();
+        EXPECT_TRUE (runMessageLoopUntil (row.worked, 2000)) << row.name;
+        window->aboutPanel->setVisible (false);
+    }
 }
 
 TEST_F (PluginWindow, TheRefreshCompletionNeverWaitsForTheMessageThread)

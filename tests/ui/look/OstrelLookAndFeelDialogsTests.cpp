@@ -127,7 +127,7 @@ TEST_F (DialogTexts, TheSaveDialogsTextsAreReadable)
                                                    QuendalPresetActions::saveDialogTitle,
                                                    QuendalPresetActions::presetPattern);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return dialog.isListed (names.size()); }, 10000));
-        runMessageLoop (50);   // the list repaints its rows
+        ASSERT_TRUE (deliverPostedMessages());   // the list takes the listing in
         const auto shot = render (dialog, shotScale);
 
         std::vector<TextArea> texts;

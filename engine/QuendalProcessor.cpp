@@ -178,6 +178,7 @@ void OutputMeter::follow (const float* left, const float* right, int numSamples)
     }
 
     published.store (level, std::memory_order_relaxed);
+    blocks.fetch_add (1, std::memory_order_relaxed);
 }
 
 //==============================================================================

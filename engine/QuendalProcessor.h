@@ -18,6 +18,8 @@
 #include "convolution/ConvolverEngine.h"
 #include "ModelThread.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 class SharedData;
@@ -38,7 +40,10 @@ struct OutputMeter
     float release = 0.0f;
     float peak = 0.0f;
     float level = 0.0f;
-    std::atomic<float> published { 0.0f };  // the one field read off the audio thread
+    std::atomic<float> published { 0.0f };  // read off the audio thread
+    /** Counts the blocks followed, so that a reader can tell a level that stands
+        still from one that nobody updates (a host that stopped processing). */
+    std::atomic<std::uint32_t> blocks { 0 };
 };
 
 //==============================================================================
@@ -168,6 +173,8 @@ public:
     bool isNoiseLoaded() const noexcept  { return lines[0].noise.isLoaded() && lines[1].noise.isLoaded(); }
 
     float getOutputLevel() const noexcept  { return outputMeter.published.load (std::memory_order_relaxed); }
+    /** Grows by at least one with every block processed; wraps around. */
+    std::uint32_t getOutputBlockCount() const noexcept  { return outputMeter.blocks.load (std::memory_order_relaxed); }
 
     bool panel = false;
 

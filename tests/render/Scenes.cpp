@@ -19,6 +19,8 @@
 #include "core/parameters/OstrelParameterBool.h"
 #include "core/parameters/OstrelParameterChoice.h"
 #include "core/parameters/OstrelParameterFloat.h"
+#include "ui/window/QuendalPresetActions.h"
+#include "support/DialogsAsShown.h"
 
 namespace render_tool
 {
@@ -425,6 +427,86 @@ namespace
         return sceneOf (holder);
     }
 
+    Scene saveDialog()
+    {
+        struct Holder : Backdrop
+        {
+            Holder()
+            {
+                folder.createDirectory();
+
+                for (const auto* name : { "Long Tails.kvp", "Tape Slap.kvp" })
+                    folder.getChildFile (name).replaceWithText ("<preset/>");
+
+                dialog = std::make_unique<testing_support::SaveDialogAsShown> (folder.getChildFile ("New Preset.kvp"),
+                                                                               QuendalPresetActions::saveDialogTitle,
+                                                                               QuendalPresetActions::presetPattern);
+                addAndMakeVisible (*dialog);
+                setSize (dialog->getWidth(), dialog->getHeight());
+            }
+
+            ~Holder() override
+            {
+                dialog.reset();
+                folder.deleteRecursively();
+            }
+
+            juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                    .getNonexistentChildFile ("QuendalSaveDialog", {}, false);
+            std::unique_ptr<testing_support::SaveDialogAsShown> dialog;
+        };
+        return sceneOf (std::make_shared<Holder>(), 500);   // the folder is listed on a thread
+    }
+
+    Scene messageBoxes()
+    {
+        struct Holder : Backdrop
+        {
+            Holder()
+            {
+                using Icon = juce::MessageBoxIconType;
+
+                // Each box is laid out against the screen, as shown; a parent would
+                // narrow it to its own width. So they are drawn as they come.
+                const auto add = [this] (Icon icon, const char* title, const char* message, juce::StringArray buttons)
+                {
+                    auto box = testing_support::makeAlertAsShown (lnf, icon, title, message, buttons);
+                    pictures.push_back (box->createComponentSnapshot (box->getLocalBounds()));
+                };
+
+                add (Icon::NoIcon, QuendalPresetActions::saveErrorTitle, "The folder can't be written to.", { "OK" });
+                add (Icon::QuestionIcon, QuendalPresetActions::deleteTitle, "Are you sure you want to delete Tape Slap?",
+                     { "OK", "Cancel" });
+                add (Icon::WarningIcon, "File already exists",
+                     "There's already a file called: Tape Slap.kvp\n\nAre you sure you want to overwrite it?",
+                     { "Overwrite", "Cancel" });
+
+                int width = 0, height = gap;
+                for (const auto& p : pictures)
+                {
+                    width = juce::jmax (width, p.getWidth() + 2 * gap);
+                    height += p.getHeight() + gap;
+                }
+                setSize (width, height);
+            }
+
+            void paint (juce::Graphics& g) override
+            {
+                Backdrop::paint (g);
+                int y = gap;
+                for (const auto& p : pictures)
+                {
+                    g.drawImageAt (p, gap, y);
+                    y += p.getHeight() + gap;
+                }
+            }
+
+            const int gap = 10;
+            std::vector<juce::Image> pictures;
+        };
+        return sceneOf (std::make_shared<Holder>());
+    }
+
     Scene resizeCorner()
     {
         struct Holder : Backdrop
@@ -471,6 +553,8 @@ const std::vector<SceneEntry>& scenes()
         { "editor-loading", "the loading overlay over the faceplate", editorLoading },
         { "editor-badge", "the notifications button with a count of new entries", editorBadge },
         { "editor-echo-off", "both echo lines off: the disabled overlays, lower panel's controls shown", editorEchoLinesOff },
+        { "save-dialog", "JUCE's own save dialog (where the system has none) over two presets", saveDialog },
+        { "message-boxes", "the save-error, delete and overwrite boxes as JUCE draws them", messageBoxes },
         { "routing-diagrams", "the routing diagram in every coil mode, Direct and Send off and on", routingDiagrams },
     };
     return table;

@@ -218,14 +218,20 @@ void UiTest::drag (juce::Component& root, juce::Point<float> from, juce::Point<f
 
 void UiTest::wheel (juce::Component& root, juce::Point<float> p, float deltaY, juce::ModifierKeys mods)
 {
-    auto& target = hitComponent (root, p);
-    const auto local = target.getLocalPoint (&root, p);
     juce::MouseWheelDetails details;
     details.deltaX = 0.0f;
     details.deltaY = deltaY;
     details.isReversed = false;
     details.isSmooth = false;
     details.isInertial = false;
+    wheel (root, p, details, mods);
+}
+
+void UiTest::wheel (juce::Component& root, juce::Point<float> p, const juce::MouseWheelDetails& details,
+                    juce::ModifierKeys mods)
+{
+    auto& target = hitComponent (root, p);
+    const auto local = target.getLocalPoint (&root, p);
     target.mouseWheelMove (makeEvent (target, local, mods, local, juce::Time::getCurrentTime(), 0, false), details);
 }
 
@@ -304,6 +310,38 @@ bool UiTest::chooseMenuItem (const juce::String& textOrPath)
     runMessageLoopUntil ([] { return openMenu() == nullptr; }, 10000);
     deliverPostedMessages();
     return openMenu() == nullptr;
+}
+
+std::vector<MenuItemInfo> UiTest::openSubmenu (const juce::String& path)
+{
+    for (const auto& name : juce::StringArray::fromTokens (path, "/", ""))
+    {
+        auto* menu = openMenu();
+        const auto items = menuItems();
+        const auto wanted = std::find_if (items.begin(), items.end(), [&name] (auto& i) { return i.text == name; });
+
+        if (menu == nullptr || wanted == items.end())
+        {
+            ADD_FAILURE() << "no submenu " << name;
+            return {};
+        }
+
+        for (size_t tries = 0; tries <= items.size(); ++tries)
+        {
+            const auto now = menuItems();
+            const auto current = std::find_if (now.begin(), now.end(), [] (auto& i) { return i.isHighlighted; });
+
+            if (current != now.end() && current->bounds == wanted->bounds)
+                break;
+
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        }
+
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+        runMessageLoopUntil ([menu] { return openMenu() != menu; }, 500);
+    }
+
+    return menuItems();
 }
 
 void UiTest::dismissMenus()

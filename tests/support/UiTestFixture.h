@@ -82,6 +82,9 @@ public:
     /** One wheel notch; deltaY positive turns away from the user (up). */
     void wheel (juce::Component&, juce::Point<float>, float deltaY,
                 juce::ModifierKeys mods = juce::ModifierKeys());
+    /** A wheel event as given (smooth trackpad scrolling, sideways). */
+    void wheel (juce::Component&, juce::Point<float>, const juce::MouseWheelDetails&,
+                juce::ModifierKeys mods = juce::ModifierKeys());
 
     //==============================================================================
     /** The newest open popup menu window (a submenu when one is open), or nullptr. */
@@ -97,6 +100,11 @@ public:
         A path "Size/150%" opens the submenu "Size" first. Fails the test when the item is
         missing or disabled; returns whether it was picked. */
     static bool chooseMenuItem (const juce::String& textOrPath);
+
+    /** From the newest open menu, opens the submenus along a path ("Artwork/Brightness")
+        with the menu's own keys, as a user does; returns the last one's items (empty,
+        and a failure, when one is missing). */
+    static std::vector<MenuItemInfo> openSubmenu (const juce::String& path);
 
     /** Closes every open menu (its callback gets 0) and lets the callbacks run. */
     static void dismissMenus();

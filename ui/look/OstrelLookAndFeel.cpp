@@ -84,6 +84,12 @@ namespace
     constexpr int tooltipGapLeft = 12, tooltipGapRight = 24, tooltipGapVertical = 6;
     constexpr float tooltipPaddingX = 18.0f, tooltipPaddingY = 9.0f;
 
+    // JUCE's file rows: a file's size and date show only in rows wider than this, in
+    // the right three tenths, at half the row's height.
+    constexpr int fileDetailsMinWidth = 450;
+    constexpr float fileSizeShare = 0.7f, fileDateShare = 0.8f, fileDetailsFontShare = 0.5f;
+    constexpr int fileDetailsGap = 8;
+
     constexpr juce::uint32 resizerHoverArgb = 0xffd3d3d3;
     constexpr juce::uint32 resizerIdleArgb = 0x4cd3d3d3;
     constexpr int resizerInset = 2;
@@ -612,6 +618,53 @@ void OstrelLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), tooltipCornerSize, 1.0f);
 
     layoutTooltipText (text, findColour (juce::TooltipWindow::textColourId)).draw (g, { 0.0f, 0.0f, w, h });
+}
+
+//==============================================================================
+// JUCE's own save dialog (where the system has none) sits on the dark alert colour;
+// two of its texts come out unreadable there: the "file:" caption is a plain label,
+// which takes our dark label colour meant for the light bubbles, and the rows draw a
+// file's size and date in a fixed dark grey.
+
+void OstrelLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
+                                                    juce::DirectoryContentsDisplayComponent* list,
+                                                    juce::FilePreviewComponent* preview, juce::ComboBox* pathBox,
+                                                    juce::TextEditor* filenameBox, juce::Button* goUpButton)
+{
+    LookAndFeel_V4::layoutFileBrowserComponent (browser, list, preview, pathBox, filenameBox, goUpButton);
+
+    for (auto* child : browser.getChildren())
+        if (auto* caption = dynamic_cast<juce::Label*> (child))
+            caption->setColour (juce::Label::textColourId,
+                                browser.findColour (juce::FileBrowserComponent::filenameBoxTextColourId));
+}
+
+void OstrelLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file,
+                                            const juce::String& filename, juce::Image* icon,
+                                            const juce::String& fileSizeDescription,
+                                            const juce::String& fileTimeDescription, bool isDirectory,
+                                            bool isItemSelected, int itemIndex,
+                                            juce::DirectoryContentsDisplayComponent& list)
+{
+    LookAndFeel_V4::drawFileBrowserRow (g, width, height, file, filename, icon, {}, {}, isDirectory, isItemSelected,
+                                        itemIndex, list);
+
+    if (width <= fileDetailsMinWidth || isDirectory)
+        return;
+
+    // Size and date in the colour of the row's name.
+    const auto id = isItemSelected ? juce::DirectoryContentsDisplayComponent::highlightedTextColourId
+                                   : juce::DirectoryContentsDisplayComponent::textColourId;
+    const auto* listComponent = dynamic_cast<juce::Component*> (&list);
+    g.setColour (listComponent != nullptr ? listComponent->findColour (id) : findColour (id));
+    g.setFont ((float) height * fileDetailsFontShare);
+
+    const auto sizeX = juce::roundToInt ((float) width * fileSizeShare);
+    const auto dateX = juce::roundToInt ((float) width * fileDateShare);
+    g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - fileDetailsGap, height,
+                      juce::Justification::centredRight, 1);
+    g.drawFittedText (fileTimeDescription, dateX, 0, width - fileDetailsGap - dateX, height,
+                      juce::Justification::centredRight, 1);
 }
 
 } // namespace ostrel

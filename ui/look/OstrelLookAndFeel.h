@@ -7,7 +7,8 @@ namespace ostrel
 
 /** The framework's look-and-feel: light grey on dark, one colour table, Open Sans
     Regular and Bold embedded in the plug-in, and the drawing rules of menus, labels,
-    tooltips, buttons, combo boxes and the editor's resize corner.
+    tooltips, buttons, combo boxes, JUCE's own file dialog and the editor's resize
+    corner.
 
     The processor owns one instance and hands it to its editors. A few rules key on a
     component's name: a label named "pluginName" gets the bold title font, one named
@@ -102,6 +103,16 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    /** JUCE's own file dialog: its captions and every row's texts in the light text
+        colours of its dark background. */
+    void layoutFileBrowserComponent (juce::FileBrowserComponent&, juce::DirectoryContentsDisplayComponent*,
+                                     juce::FilePreviewComponent*, juce::ComboBox* currentPathBox,
+                                     juce::TextEditor* filenameBox, juce::Button* goUpButton) override;
+    void drawFileBrowserRow (juce::Graphics&, int width, int height, const juce::File&, const juce::String& filename,
+                             juce::Image* icon, const juce::String& fileSizeDescription,
+                             const juce::String& fileTimeDescription, bool isDirectory, bool isItemSelected,
+                             int itemIndex, juce::DirectoryContentsDisplayComponent&) override;
 
 private:
     juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour);

@@ -383,8 +383,36 @@ void OstrelBox::mouseExit (const juce::MouseEvent&)
 
 void OstrelBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    if (parameter == nullptr || isPopupActive() || e.eventComponent != this || wheel.deltaY == 0.0f)
+    {
+        juce::Component::mouseWheelMove (e, wheel);
+        return;
+    }
+
     const int before = getSelectedId();
-    juce::ComboBox::mouseWheelMove (e, wheel);
+    const int direction = wheel.deltaY > 0.0f ? -1 : 1;   // up selects the previous item
+
+    // A wheel's notch is one step whatever its size: the systems report anything from
+    // a fifth to a whole unit of deltaY per notch. Only smooth scrolling, which comes
+    // in many small parts, is added up; a turn the other way starts from nothing.
+    if (! wheel.isSmooth)
+    {
+        wheelCarry = 0.0f;
+        nudge (direction);
+    }
+    else
+    {
+        if (wheelCarry != 0.0f && (wheelCarry > 0.0f) != (wheel.deltaY > 0.0f))
+            wheelCarry = 0.0f;
+
+        wheelCarry += wheel.deltaY * smoothItemsPerDelta;
+
+        for (; wheelCarry >= 1.0f; wheelCarry -= 1.0f)
+            nudge (-1);
+
+        for (; wheelCarry <= -1.0f; wheelCarry += 1.0f)
+            nudge (1);
+    }
 
     // The step reaches the parameter through an asynchronous notification: the
     // poll must not snap the box back before it has.
@@ -393,6 +421,18 @@ void OstrelBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhee
 
     if (imagesShown)
         showSelectedPicture();
+}
+
+void OstrelBox::nudge (int delta)
+{
+    for (int i = getSelectedItemIndex() + delta; juce::isPositiveAndBelow (i, getNumItems()); i += delta)
+    {
+        if (isItemEnabled (getItemId (i)))
+        {
+            setSelectedItemIndex (i, juce::sendNotificationAsync);
+            return;
+        }
+    }
 }
 
 void OstrelBox::visibilityChanged()

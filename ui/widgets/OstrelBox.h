@@ -21,6 +21,10 @@ namespace ostrel
     Arrow steps are throttled to one selection change per 100 ms; steps inside
     that period only move the pending index, applied when the period ends.
 
+    Each notch of a wheel moves one enabled item, up to the previous one, without
+    wrapping; smooth scrolling adds up to an item per fifth of a unit of deltaY, and
+    a turn the other way drops what it had added up.
+
     Item IDs are item index + 1. Boxes never swap the mouse buttons.
 
     Message thread only.
@@ -49,6 +53,8 @@ public:
     static constexpr int arrowFadeMs = 70;
     static constexpr float arrowHoverAlpha = 0.42f;
     static constexpr float arrowFlashAlpha = 0.9f;
+    /** Smooth (trackpad) scrolling moves one item per fifth of a unit of deltaY. */
+    static constexpr float smoothItemsPerDelta = 5.0f;
 
     OstrelBox();
     ~OstrelBox() override;
@@ -115,12 +121,15 @@ private:
     /** Selects index now or, inside the throttle period, defers it. */
     void applyArrowStep (int index, juce::Drawable* flashedArrow);
     void showSelectedPicture();
+    /** The wheel's step: the nearest enabled item that way, none past the ends. */
+    void nudge (int delta);
     void fadeArrows (float alpha);
     std::unique_ptr<juce::Drawable> makeArrow (bool left, int size);
 
     std::unique_ptr<juce::Drawable> leftArrow, rightArrow;
     juce::ComponentAnimator animator;
     juce::RangedAudioParameter* parameter = nullptr;
+    float wheelCarry = 0.0f;   ///< smooth scrolling's part of an item, in items
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelBox)
 };

@@ -184,8 +184,17 @@ void OstrelButton::timerCallback()
     stopTimer();
 }
 
-void OstrelButton::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void OstrelButton::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // Only a switch has a state to turn to. To a push or momentary button a notch
+    // would be a press: a preset loaded, every control randomized, a dialog opened
+    // by a user who only scrolled past it.
+    if (parameter == nullptr || ! getClickingTogglesState() || momentary)
+    {
+        juce::Component::mouseWheelMove (e, wheel);
+        return;
+    }
+
     if (wheel.deltaY > wheelThreshold || wheel.deltaX < -wheelThreshold)
         setToggleState (true, juce::sendNotification);
     else if (wheel.deltaY < -wheelThreshold || wheel.deltaX > wheelThreshold)

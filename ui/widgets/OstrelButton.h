@@ -13,7 +13,8 @@ namespace ostrel
     button never writes it from a click). Set up as a push button it shows its
     down picture while pressed and for 80 ms after the release. In momentary mode
     it is on only while held and sets its parameter to 1 at the press and 0 after
-    the release. The wheel turns it on (up) and off (down); no key presses it.
+    the release. The wheel turns a switch on (up) and off (down) and leaves push
+    and momentary buttons alone; no key presses it.
 
     The down picture shows exactly while the toggle state is on.
 

@@ -222,7 +222,9 @@ namespace QuendalFaceplate
     {
         switch (list)
         {
-            case CaptionList::on:       return { true,  11.0f, false, 1.1f,  true };
+            // The "ON" captions overlap the tops of their switches: a caption that took
+            // clicks would swallow a press meant for the switch under it.
+            case CaptionList::on:       return { true,  11.0f, false, 1.1f,  false };
             case CaptionList::main:     return { true,  13.5f, true,  0.95f, false };
             case CaptionList::lower:    return { false, 13.5f, true,  0.95f, false };
             case CaptionList::assembly: return { false, 11.5f, false, 0.95f, false };

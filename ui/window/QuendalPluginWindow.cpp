@@ -227,8 +227,22 @@ float QuendalPluginWindow::meterPosition (float level)
 
 void QuendalPluginWindow::updateOutputMeter()
 {
+    const auto blocks = processor->getOutputBlockCount();
+
+    if (blocks != meterBlocksSeen)
+    {
+        meterBlocksSeen = blocks;
+        pollsWithoutBlock = 0;
+    }
+    else if (pollsWithoutBlock < meterSilentAfterPolls)
+    {
+        ++pollsWithoutBlock;
+    }
+
+    const auto level = pollsWithoutBlock < meterSilentAfterPolls ? processor->getOutputLevel() : 0.0f;
+
     auto& meter = knob (KnobSlot::meter);
-    meter.setValue (meterPosition (processor->getOutputLevel()), juce::dontSendNotification);
+    meter.setValue (meterPosition (level), juce::dontSendNotification);
     meter.updateValueText();
 }
 

@@ -138,6 +138,11 @@ public:
     /** The output meter's needle position (0..1) for a linear level. */
     static float meterPosition (float level);
 
+    /** Polls without a new block after which the meter reads silence: a host that
+        stops processing (a stopped transport) leaves the last level standing. Six
+        polls are 330 ms, longer than a block of 8192 samples at 32 kHz. */
+    static constexpr int meterSilentAfterPolls = 6;
+
     /** The interval of an echo time knob: tempo steps when synced, else the parameter's own. */
     static double echoTimeInterval (bool synced, const juce::RangedAudioParameter&);
 
@@ -297,6 +302,9 @@ private:
     static void setWidgetLocked (ostrel::OstrelKnob&, bool);
     static void setWidgetLocked (ostrel::OstrelButton&, bool);
     static void setWidgetLocked (ostrel::OstrelBox&, bool);
+
+    std::uint32_t meterBlocksSeen = 0;     // the processor's block count at the last poll
+    int pollsWithoutBlock = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuendalPluginWindow)
 };

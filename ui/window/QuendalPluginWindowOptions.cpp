@@ -32,7 +32,8 @@ namespace
         return scale > c.lowest && scale <= c.highest;
     }
 
-    constexpr const char* makerWebPage = "https://www.kelvaro.example/quendal";
+    /** The product's page on the maker's site, beside the logo menu's pages. */
+    constexpr const char* makerWebPage = "https://www.kelvaro.com/quendal";
 }
 
 void QuendalPluginWindow::buildOptionsMenu()

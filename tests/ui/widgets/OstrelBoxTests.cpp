@@ -183,28 +183,57 @@ TEST_F (OstrelBoxTest, ThePollLeavesTheBoxAloneWhileItsListIsOpenAndBrieflyAfter
     EXPECT_EQ (b.box.getSelectedItemIndex(), 2);
 }
 
-TEST_F (OstrelBoxTest, TheWheelMovesOneItemPerFifthOfADeltaStopsAtTheEndsAndKeepsThePollAway)
+TEST_F (OstrelBoxTest, EachWheelNotchMovesOneItemStopsAtTheEndsAndKeepsThePollAway)
 {
-    BoxOnHost b (4, false);
+    BoxOnHost b (5, false, { 2 });
 
-    wheel (b.box, { 75.0f, 15.0f }, -0.1f);
-    EXPECT_EQ (b.box.getSelectedItemIndex(), 0);
-    wheel (b.box, { 75.0f, 15.0f }, -0.11f);      // together past a fifth
-    EXPECT_EQ (b.box.getSelectedItemIndex(), 1);
-    wheel (b.box, { 75.0f, 15.0f }, -0.41f);
-    EXPECT_EQ (b.box.getSelectedItemIndex(), 3);
-    wheel (b.box, { 75.0f, 15.0f }, -1.0f);
-    EXPECT_EQ (b.box.getSelectedItemIndex(), 3);   // no wrap at the end
+    // A notch's deltaY differs by system (about 0.195 on Linux, 0.234 on Windows);
+    // each moves one enabled item, the first one and the first after a turn too.
+    struct Row { float deltaY; int expected; };
+    const Row rows[] = {
+        { -0.195f, 1 },
+        { -0.234f, 3 },    // past the disabled item
+        {  0.195f, 1 },    // turned: one back at once
+        { -0.195f, 3 },
+        { -1.0f,   4 },    // a large notch is still one
+        { -0.195f, 4 },    // no wrap at the end
+    };
+
+    for (const auto& row : rows)
+    {
+        wheel (b.box, { 75.0f, 15.0f }, row.deltaY);
+        EXPECT_EQ (b.box.getSelectedItemIndex(), row.expected) << row.deltaY;
+    }
 
     // The step is on its way to the parameter: the next poll must not undo it.
     EXPECT_EQ (b.chosenIndex(), 0);
     b.box.syncFromParameter();
-    EXPECT_EQ (b.box.getSelectedItemIndex(), 3);
+    EXPECT_EQ (b.box.getSelectedItemIndex(), 4);
     ASSERT_TRUE (deliverPostedMessages());
-    EXPECT_EQ (b.chosenIndex(), 3);
+    EXPECT_EQ (b.chosenIndex(), 4);
+}
 
-    wheel (b.box, { 75.0f, 15.0f }, 2.0f);
-    EXPECT_EQ (b.box.getSelectedItemIndex(), 0);
+TEST_F (OstrelBoxTest, SmoothScrollingMovesOneItemPerFifthOfADeltaAndATurnDropsTheCarry)
+{
+    BoxOnHost b (5, false);
+
+    const auto scroll = [&] (float deltaY)
+    {
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        details.isSmooth = true;
+        wheel (b.box, { 75.0f, 15.0f }, details);
+        return b.box.getSelectedItemIndex();
+    };
+
+    EXPECT_EQ (scroll (-0.1f), 0);
+    EXPECT_EQ (scroll (-0.11f), 1);     // together past a fifth
+    EXPECT_EQ (scroll (-0.15f), 1);     // 0.16 of a fifth's carry: not yet
+    EXPECT_EQ (scroll (0.15f), 1);      // turned: the carry down is dropped, not paid back
+    EXPECT_EQ (scroll (0.06f), 0);      // 0.21 up
+    EXPECT_EQ (scroll (-0.61f), 3);     // three at once
+    EXPECT_EQ (scroll (-2.0f), 4);      // and no further than the last
+    EXPECT_EQ (scroll (0.0f), 4);
 }
 
 TEST_F (OstrelBoxTest, ThePictureViewFollowsArrowsWheelAndPoll)

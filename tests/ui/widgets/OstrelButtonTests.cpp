@@ -150,6 +150,32 @@ TEST_F (OstrelButtonTest, TheWheelTurnsItOnUpwardsAndOffDownwards)
     }
 }
 
+TEST_F (OstrelButtonTest, TheWheelLeavesPushMomentaryAndUnboundButtonsAlone)
+{
+    auto parameter = makeSwitch (false);
+
+    struct Row { const char* name; std::function<void (ButtonOnHost&)> setUp; bool push; bool bound; };
+    const Row rows[] = {
+        { "push button", [] (ButtonOnHost&) {}, true, false },
+        { "toggling push button", [] (ButtonOnHost& b) { b.button.setClickingTogglesState (true); }, true, false },
+        { "momentary switch", [] (ButtonOnHost& b) { b.button.momentary = true; }, false, true },
+        { "switch without a parameter", [] (ButtonOnHost&) {}, false, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        ButtonOnHost b (row.bound ? parameter.get() : nullptr, row.push);
+        row.setUp (b);
+
+        for (const float notch : { 0.5f, -0.5f, 0.5f })
+            wheel (b.button, { 25.0f, 15.0f }, notch);
+
+        EXPECT_TRUE (b.clicks.states.empty()) << row.name;
+        EXPECT_FALSE (b.button.getToggleState()) << row.name << " drawn down";
+        EXPECT_EQ (parameter->getValue(), 0.0f) << row.name;
+    }
+}
+
 TEST_F (OstrelButtonTest, NoKeyPressesIt)
 {
     auto parameter = makeSwitch (false);

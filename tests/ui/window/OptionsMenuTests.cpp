@@ -23,35 +23,7 @@ protected:
         dismissMenus();
         window->showOptionsMenu();
         runMessageLoopUntil ([] { return openMenu() != nullptr; });
-
-        for (const auto& name : juce::StringArray::fromTokens (submenuPath, "/", ""))
-        {
-            auto* menu = openMenu();
-            const auto items = menuItems();
-            const auto wanted = std::find_if (items.begin(), items.end(), [&name] (auto& i) { return i.text == name; });
-
-            if (menu == nullptr || wanted == items.end())
-            {
-                ADD_FAILURE() << "no submenu " << name;
-                return {};
-            }
-
-            for (size_t tries = 0; tries <= items.size(); ++tries)
-            {
-                const auto now = menuItems();
-                const auto current = std::find_if (now.begin(), now.end(), [] (auto& i) { return i.isHighlighted; });
-
-                if (current != now.end() && current->bounds == wanted->bounds)
-                    break;
-
-                menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-            }
-
-            menu->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
-            runMessageLoopUntil ([menu] { return openMenu() != menu; }, 500);
-        }
-
-        return menuItems();
+        return openSubmenu (submenuPath);
     }
 
     /** Chooses an item of the menu as it opens from the Options button. */

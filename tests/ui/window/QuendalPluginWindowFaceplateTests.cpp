@@ -180,3 +180,55 @@ TEST_F (Faceplate, ASwitchedOffLineDarkensItsHalfOfTheLowerPanelCaptionsIncluded
     const auto lineA = window->knob (KnobSlot::echoACombFilter).getBounds().getCentre();
     EXPECT_EQ (pixel (after, lineA.x, lineA.y), pixel (before, lineA.x, lineA.y)) << "line A stays lit";
 }
+
+TEST_F (Faceplate, EveryPointOfAControlTakesItsOwnClickCaptionsAndDrawingsNone)
+{
+    processor->panel = true;   // the lower panel's controls shown
+    openEditor();
+
+    // What the faceplate's tables place, and the control each place holds.
+    struct Place { juce::String name; QuendalFaceplate::Bounds bounds; juce::Component* control; };
+    std::vector<Place> places;
+
+    for (size_t i = 1; i < QuendalFaceplate::knobs.size(); ++i)
+        places.push_back ({ "knob " + juce::String ((int) i), QuendalFaceplate::knobs[i].bounds, window->knobList[(int) i - 1] });
+
+    for (size_t i = 0; i < QuendalFaceplate::switches.size(); ++i)
+        places.push_back ({ processor->parameter (QuendalFaceplate::switches[i].parameter)->getName (50),
+                            QuendalFaceplate::switches[i].bounds, window->buttonList[(int) i + 1] });
+
+    for (size_t i = 0; i < QuendalFaceplate::boxes.size(); ++i)
+        places.push_back ({ "box " + juce::String ((int) i), QuendalFaceplate::boxes[i].bounds, window->boxList[(int) i] });
+
+    constexpr int inset = 3;   // a press this far inside any edge
+
+    for (const auto& place : places)
+    {
+        const auto& b = place.bounds;
+        const juce::Point<int> probes[] = {
+            { b.x + b.w / 2, b.y + inset }, { b.x + b.w / 2, b.bottom() - 1 - inset },
+            { b.x + inset, b.y + b.h / 2 }, { b.right() - 1 - inset, b.y + b.h / 2 },
+            { b.x + b.w / 2, b.y + b.h / 2 },
+        };
+
+        for (const auto p : probes)
+        {
+            auto* hit = window->getComponentAt (p);
+            EXPECT_TRUE (hit == place.control || place.control->isParentOf (hit))
+                << place.name << " at " << p.toString() << " is taken by "
+                << (hit != nullptr ? typeid (*hit).name() : "nothing")
+                << (dynamic_cast<juce::Label*> (hit) != nullptr ? " \"" + static_cast<juce::Label*> (hit)->getText() + "\"" : juce::String());
+        }
+    }
+
+    // And a press just below the top of each switch toggles it.
+    for (int i = 1; i < window->buttonList.size(); ++i)
+    {
+        auto* button = window->buttonList[i];
+        auto& parameter = *button->getParameter();
+        const auto before = parameter.getValue();
+
+        click (*window, { (float) button->getBounds().getCentreX(), (float) button->getY() + inset });
+        EXPECT_NE (parameter.getValue(), before) << parameter.getName (50);
+    }
+}

@@ -2,6 +2,7 @@
 // list, the panel switch and the artwork refresh.
 
 #include "WindowTestSupport.h"
+#include "support/RecordingPlatformServices.h"
 
 #include <thread>
 
@@ -283,6 +284,71 @@ TEST_F (PluginWindow, AnArtworkRefreshShowsTheOverlayUntilTheFaceplateIsRebuilt)
     runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 10000);
 }
 
+TEST_F (PluginWindow, AnArtworkRefreshWhileAMenuOrTheEditBubbleIsOpenLeavesThemWorking)
+{
+    testing_support::ScopedPlatformServices services;
+    auto& mix = window->knob (KnobSlot::mix);
+    const auto centreOf = [] (juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); };
+    const auto menuShown = [] { return runMessageLoopUntil ([] { return openMenu() != nullptr; }); };
+    const auto typed = mix.getTextFromValue (0.25);
+
+    struct Row
+    {
+        const char* name;
+        std::function<bool()> open;     // true once it is open
+        std::function<void()> use;      // after the refresh
+        std::function<bool()> worked;
+    };
+
+    const Row rows[] = {
+        { "logo menu", [&] { window->showLogoMenu(); return menuShown(); },
+          [&] { chooseMenuItem ("Join our Discord server"); }, [&] { return services->urls.size() == 1; } },
+        { "options menu", [&] { window->showOptionsMenu(); return menuShown(); },
+          [&] { chooseMenuItem ("About Quendal"); }, [&] { return window->aboutPanel->isVisible(); } },
+        { "preset menu", [&] { click (*window->presetBox, centreOf (*window->presetBox)); return menuShown(); },
+          [&] { dismissMenus(); }, [&] { return openMenu() == nullptr; } },
+        { "a knob's menu", [&] { click (mix, centreOf (mix), rightButton); return menuShown(); },
+          [&] { chooseMenuItem ("Edit Value"); }, [&] { return mix.getEditBubble() != nullptr && mix.getEditBubble()->isVisible(); } },
+        { "the edit bubble", [&] { mix.openEditBubble(); return mix.getEditBubble()->isVisible(); },
+          [&] { auto& bubble = *mix.getEditBubble();
+                bubble.editor.setText (typed, false);
+                bubble.editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); },
+          [&] { return std::abs (parameter (Index::mix).getValue() - 0.25f) < 1.0e-3f; } },
+    };
+
+    float brightness = 0.1f;
+
+    for (const auto& row : rows)
+    {
+        // The pass first, then its completion with the thing open: headless, a menu
+        // closes by itself while the loop waits for a pass (it finds no focus).
+        processor->shared.setBrightness (brightness = -brightness);
+        std::atomic<bool> adjusted { false };
+        const auto artwork = processor->shared.getArtwork();
+        processor->sharedData->setImageAdjustments (artwork.brightness, artwork.contrast,
+                                                    [&adjusted] { adjusted = true; });
+        ASSERT_TRUE (runMessageLoopUntil ([&adjusted] { return adjusted.load(); }, 20000)) << row.name;
+
+        dismissMenus();
+        ASSERT_TRUE (row.open()) << row.name;
+        window->loadingOverlay->setVisible (true);
+        window->onImagesAdjusted();
+        EXPECT_FALSE (window->loadingOverlay->isVisible()) << row.name;
+
+        // What was open is still in front of the rebuilt faceplate, and still does its work.
+        if (auto* bubble = mix.getEditBubble(); bubble != nullptr && bubble->isVisible())
+            for (int i = window->getIndexOfChildComponent (bubble) + 1; i < window->getNumChildComponents(); ++i)
+                EXPECT_FALSE (window->getChildComponent (i)->isVisible()
+                              && window->getChildComponent (i)->getBounds().intersects (bubble->getBounds()))
+                    << row.name << ": the edit bubble is under a "
+                    << typeid (*window->getChildComponent (i)).name();
+
+        row.use();
+        EXPECT_TRUE (runMessageLoopUntil (row.worked, 2000)) << row.name;
+        window->aboutPanel->setVisible (false);
+    }
+}
+
 TEST_F (PluginWindow, TheRefreshCompletionNeverWaitsForTheMessageThread)
 {
     window->loadingOverlay->setVisible (true);
@@ -330,4 +396,53 @@ TEST_F (PluginWindow, GpuDrawingFollowsTheMakerWideSetting)
     close();
     open();
     EXPECT_EQ (window->openGLContext.getTargetComponent(), nullptr);
+}
+
+TEST_F (PluginWindow, TheMeterFallsToSilenceWhenTheHostStopsProcessingAndFollowsTheNextBlock)
+{
+    constexpr int blockSize = 256;
+    processor->prepareToPlay (48000.0, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    const auto play = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    block.setSample (ch, i, 0.9f * std::sin (0.05f * (float) (b * blockSize + i)));
+
+            processor->processBlock (block, midi);
+        }
+    };
+
+    const auto needle = [this] { return window->knob (KnobSlot::meter).getValue(); };
+
+    play (100);
+    poll();
+    const auto loud = needle();
+    ASSERT_GT (loud, 0.5) << "a loud passage moves the needle";
+
+    // The host stops calling: the level it left stands for a few polls (a long host
+    // block takes that long), then the needle reads silence.
+    for (int i = 1; i < QuendalPluginWindow::meterSilentAfterPolls; ++i)
+    {
+        poll();
+        EXPECT_EQ (needle(), loud) << "poll " << i;
+    }
+
+    poll();
+    EXPECT_EQ (needle(), 0.0);
+
+    for (int i = 0; i < 3 * QuendalPluginWindow::meterSilentAfterPolls; ++i)
+        poll();
+    EXPECT_EQ (needle(), 0.0) << "and stays there while nothing arrives";
+
+    // The next block brings the needle back at the next poll.
+    play (1);
+    poll();
+    EXPECT_GT (needle(), 0.5);
+
+    processor->releaseResources();
 }

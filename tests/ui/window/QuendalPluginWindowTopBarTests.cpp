@@ -8,6 +8,9 @@
 #include "ui/window/QuendalPresetActions.h"
 #include "core/settings/SettingsKeys.h"
 #include "support/WineSkip.h"
+#include "core/state/Clipboard.h"
+#include "ui/panels/AboutWindow.h"
+#include "ui/components/LoadingOverlay.h"
 
 namespace
 {
@@ -420,4 +423,164 @@ TEST_F (TopBar, EveryMenuOpensWhollyInsideTheWindowJustBelowItsButton)
     }
 
     dismissMenus();
+}
+
+TEST_F (TopBar, AWheelNotchTurnsEverySwitchAndPressesNoButton)
+{
+    savePreset ("a.kvp", 0.1f, 0.0f);
+    savePreset ("b.kvp", 0.2f, 0.0f);
+    set (Index::mix, 0.77f);
+    openEditor();
+    window->setPanel (1);   // the lower panel's switches too
+
+    const auto values = [this]
+    {
+        std::vector<float> v;
+        for (auto* p : processor->getParameters())
+            v.push_back (p->getValue());
+        return v;
+    };
+
+    // Scrolling past the top bar: no preset loaded, nothing randomized, no dialog,
+    // menu or panel opened, and no button left drawn down.
+    struct Row { const char* name; ostrel::OstrelButton* button; };
+    const Row pushButtons[] = {
+        { "logo", window->logoButton.get() },           { "previous", window->previousButton.get() },
+        { "next", window->nextButton.get() },           { "save", window->saveButton.get() },
+        { "delete", window->deleteButton.get() },       { "randomizer", window->randomizerButton.get() },
+        { "notifications", window->notificationsButton.get() }, { "options", window->optionsButton.get() },
+    };
+
+    const auto before = values();
+    const auto shown = browser().getText();
+
+    for (const auto& row : pushButtons)
+    {
+        const auto centre = row.button->getBounds().getCentre().toFloat();
+
+        for (const float notch : { 0.195f, -0.195f, 1.0f, -1.0f })
+        {
+            wheel (*window, centre, notch);
+            deliver();
+
+            EXPECT_EQ (values(), before) << row.name;
+            EXPECT_EQ (browser().getText(), shown) << row.name;
+            EXPECT_TRUE (services->dialogs.empty()) << row.name;
+            EXPECT_TRUE (services->urls.empty()) << row.name;
+            EXPECT_EQ (openMenu(), nullptr) << row.name;
+            EXPECT_FALSE (window->notificationWindow->isVisible()) << row.name;
+            EXPECT_FALSE (row.button->getToggleState()) << row.name << " drawn down";
+        }
+    }
+
+    // Every switch, the bypass first: up turns it on, down off, one notch each.
+    ASSERT_EQ (window->buttonList.size(), 12);
+
+    for (auto* button : window->buttonList)
+    {
+        auto& parameter = *button->getParameter();
+        const auto name = parameter.getName (50);
+        const auto centre = button->getBounds().getCentre().toFloat();
+        parameter.setValueNotifyingHost (0.0f);
+        window->pollParameters();
+
+        wheel (*window, centre, 0.195f);
+        EXPECT_EQ (parameter.getValue(), 1.0f) << name;
+        EXPECT_TRUE (button->getToggleState()) << name;
+
+        wheel (*window, centre, -0.195f);
+        EXPECT_EQ (parameter.getValue(), 0.0f) << name;
+        EXPECT_FALSE (button->getToggleState()) << name;
+    }
+}
+
+TEST_F (TopBar, TheUiOpensExactlyTheMakersPagesAndNothingElse)
+{
+    ostrel::MemoryClipboard clipboard;
+    savePreset ("a.kvp", 0.1f, 0.0f);
+    openEditor();
+    window->clipboard = &clipboard;
+
+    // Every item of every menu that can be chosen, found by opening the menus.
+    std::function<void (const std::function<void()>&, const juce::String&, juce::StringArray&)> leaves;
+    leaves = [&] (const std::function<void()>& open, const juce::String& prefix, juce::StringArray& found)
+    {
+        dismissMenus();
+        open();
+        ASSERT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; })) << prefix;
+        const auto items = prefix.isEmpty() ? menuItems() : openSubmenu (prefix);
+        dismissMenus();
+
+        for (const auto& item : items)
+        {
+            if (item.isSeparator || item.isSectionHeader || ! item.isEnabled)
+                continue;
+
+            const auto path = prefix.isEmpty() ? item.text : prefix + "/" + item.text;
+
+            if (item.hasSubMenu)
+                leaves (open, path, found);
+            else
+                found.add (path);
+        }
+    };
+
+    struct Menu { const char* name; std::function<void()> open; };
+    const Menu menus[] = {
+        { "logo", [this] { window->showLogoMenu(); } },
+        { "options", [this] { window->showOptionsMenu(); } },
+        { "presets", [this] { click (*window->presetBox, window->presetBox->getLocalBounds().getCentre().toFloat()); } },
+    };
+
+    for (const auto& menu : menus)
+    {
+        juce::StringArray paths;
+        leaves (menu.open, {}, paths);
+        EXPECT_GT (paths.size(), 1) << menu.name;
+
+        for (const auto& path : paths)
+        {
+            // A GPU context needs a display (the on-screen tests attach one), and the
+            // brightness and contrast values all run the one artwork refresh that
+            // "Artwork/Reset" runs too.
+            if (path == "GPU Drawing" || path.startsWith ("Artwork/Brightness/") || path.startsWith ("Artwork/Contrast/"))
+                continue;
+
+            dismissMenus();
+            menu.open();
+            ASSERT_TRUE (runMessageLoopUntil ([] { return openMenu() != nullptr; })) << path;
+            EXPECT_TRUE (chooseMenuItem (path)) << menu.name << ": " << path;
+            EXPECT_TRUE (runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 20000)) << path;
+        }
+    }
+
+    // The notices the notification window shows by itself, off and on, and the about
+    // panel: a click on them opens nothing.
+    for (const bool notificationsOn : { false, true })
+    {
+        ostrel::SettingsStore store;
+        store.loadGlobalStore();
+        store.setGlobalInt (ostrel::SettingsKeys::notificationsOn, notificationsOn ? 1 : 0);
+        ASSERT_TRUE (store.saveGlobalStore());
+
+        window->onNotificationsClicked();
+        auto& list = window->notificationWindow->getList();
+        ASSERT_EQ (list.getNumRows(), 1);
+        click (*list.getRow (0), { 40.0f, 20.0f });
+    }
+
+    window->onAboutClicked();
+    click (*window->aboutPanel, window->aboutPanel->getLocalBounds().getCentre().toFloat());
+
+    juce::StringArray opened;
+    for (const auto& url : services->urls)
+        opened.addIfNotAlreadyThere (url.toString (true));
+    opened.sort (false);
+
+    const juce::StringArray expected { "https://www.kelvaro.com/", "https://www.kelvaro.com/bluesky",
+                                       "https://www.kelvaro.com/discord", "https://www.kelvaro.com/facebook",
+                                       "https://www.kelvaro.com/instagram", "https://www.kelvaro.com/quendal",
+                                       "https://www.kelvaro.com/youtube" };
+    EXPECT_EQ (opened, expected);
+    EXPECT_EQ (services->urls.size(), (size_t) expected.size()) << "each once, from its own item";
 }

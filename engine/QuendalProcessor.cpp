@@ -872,8 +872,8 @@ void QuendalProcessor::loadGlobalSettings()
     loadModelOnAudioThread = s.loadModelOnAudioThread;
     panel = s.panel;
 
-    // The artwork is adjusted here, on the constructing thread, so that the first
-    // editor already shows it; the store keeps the pictures for later instances.
+    // The store keeps the values for the first editor's pictures (a store that has
+    // pictures already adjusts them here, on the constructing thread).
     QuendalEditorFactory::takeArtworkSettings (*sharedData, s.brightness, s.contrast);
 }
 

@@ -6,9 +6,6 @@
 #include "../core/settings/GlobalSettings.h"
 #include "../core/state/Presets.h"
 #include "../core/state/StateXml.h"
-#include "../ui/window/QuendalEditor.h"
-#include "../ui/look/SharedData.h"
-#include "../ui/look/OstrelLookAndFeel.h"
 
 #include <algorithm>
 
@@ -30,11 +27,11 @@ QuendalProcessor::QuendalProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      sharedData (getSharedData())
+      sharedData (QuendalEditorFactory::imageStore())
 {
     shared.setCurrentPreset ("Init ");
     loadGlobalSettings();
-    lookAndFeel = std::make_unique<ostrel::OstrelLookAndFeel>();
+    lookAndFeel = QuendalEditorFactory::makeLookAndFeel();
     shared.setInputLevelFull();
     highPass.setType (ostrel::StateVariableFilter::highPass);
 
@@ -815,8 +812,7 @@ double QuendalProcessor::getTailLengthSeconds() const
 
 juce::AudioProcessorEditor* QuendalProcessor::createEditor()
 {
-    lookAndFeel->makeDefaultForFonts();
-    return new QuendalEditor (*this);
+    return QuendalEditorFactory::createEditor (*this);
 }
 
 void QuendalProcessor::getStateInformation (juce::MemoryBlock& destination)
@@ -876,10 +872,9 @@ void QuendalProcessor::loadGlobalSettings()
     loadModelOnAudioThread = s.loadModelOnAudioThread;
     panel = s.panel;
 
-    // The artwork is adjusted here, on the constructing thread, so that the first
-    // editor already shows it; the store keeps the pictures for later instances.
-    if (s.brightness != 0.0f || s.contrast != 0.0f)
-        sharedData->setImageAdjustments (s.brightness, s.contrast, {});
+    // The store keeps the values for the first editor's pictures (a store that has
+    // pictures already adjusts them here, on the constructing thread).
+    QuendalEditorFactory::takeArtworkSettings (*sharedData, s.brightness, s.contrast);
 }
 
 bool QuendalProcessor::saveGlobalSettings()

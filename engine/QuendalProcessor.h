@@ -17,13 +17,11 @@
 #include "NoiseEnvelope.h"
 #include "convolution/ConvolverEngine.h"
 #include "ModelThread.h"
+#include "QuendalEditorFactory.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-
-class SharedData;
-namespace ostrel { class OstrelLookAndFeel; }
 
 /** Peak follower of the processor's output, published for the editor. */
 struct OutputMeter
@@ -260,7 +258,7 @@ private:
 public:
     /** The look-and-feel of every editor of this instance, made after the global
         settings; deleted after the artwork's reference is released. Message thread. */
-    std::unique_ptr<ostrel::OstrelLookAndFeel> lookAndFeel;
+    QuendalEditorFactory::LookAndFeelPointer lookAndFeel;
 
     /** The process-wide artwork, kept alive while this instance lives; taken before the
         global settings hand it their brightness and contrast. Last, so released first. */

@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "BuiltPlugins.h"
 #include "X11Probe.h"
+#include "../support/TestDataRoot.h"
 
 namespace
 {
@@ -34,6 +35,13 @@ namespace
     // and what it paints there: the diagram sits at (802, 54), A at (65, 17, 35, 22) in it.
     constexpr int parallelBoxAX = 802 + 70, parallelBoxAY = 54 + 22;   // clear of its letter
     constexpr uint32_t diagramBoxBody = 0x363939;
+
+    // The A box in the serial layout, Coil Mode's default: at (44, 28, 35, 22) in the diagram.
+    constexpr int serialBoxAX = 802 + 49, serialBoxAY = 54 + 39;
+
+    // The process's first editor decodes the artwork under its loading overlay, which
+    // takes a loaded machine a second or more.
+    constexpr int artworkTimeoutMs = 20000;
 
     // The centre of the "Echo A Feedback" knob.
     constexpr int feedbackKnobX = 615 + 34, feedbackKnobY = 56 + 35;
@@ -159,6 +167,13 @@ protected:
         return probe->pixel (frame.windowId(), x, y);
     }
 
+    /** Whether the faceplate shows, in the serial layout, once the loading overlay of
+        the process's first editor has gone. */
+    bool showsFaceplate (const Frame& frame) const
+    {
+        return pumpUntil ([&] { return pixel (frame, serialBoxAX, serialBoxAY) == diagramBoxBody; }, artworkTimeoutMs);
+    }
+
     void setCoilMode (juce::AudioPluginInstance& p, int mode)
     {
         auto* coilMode = parameterNamed (p, "Coil Mode");
@@ -167,6 +182,9 @@ protected:
         coilMode->setValueNotifyingHost ((float) mode / (float) (coilModeChoices - 1));
     }
 
+    // Settings of their own: an editor saves its scale once a resize has settled, and
+    // a scale left behind would open the next test's editor at it.
+    const testing_support::TestDataRoot root;
     std::unique_ptr<x11_probe::Probe> probe;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
@@ -181,7 +199,7 @@ TEST_P (EditorInHost, OpensAtItsSizeAndFollowsTheHostThroughEveryScale)
     EXPECT_EQ (frame.editor->getWidth(), designWidth);
     EXPECT_EQ (frame.editor->getHeight(), designHeight);
     EXPECT_TRUE (showsWindowOfSize (frame, designWidth, designHeight));
-    EXPECT_TRUE (pumpUntil ([&] { return pixel (frame, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }));
+    EXPECT_TRUE (pumpUntil ([&] { return pixel (frame, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }, artworkTimeoutMs));
 
     for (const double scale : { 0.5, 2.0, 1.0 })
     {
@@ -260,7 +278,7 @@ TEST_P (EditorInHost, AHostChangeReachesTheFaceplateWithinAPoll)
     Frame frame (*plugin, 0);
     ASSERT_NE (frame.editor, nullptr);
     setCoilMode (*plugin, 0);
-    pump (400);
+    ASSERT_TRUE (showsFaceplate (frame));
     EXPECT_NE (pixel (frame, parallelBoxAX, parallelBoxAY), diagramBoxBody);
 
     setCoilMode (*plugin, 1);
@@ -282,7 +300,7 @@ TEST_P (EditorInHost, TwoInstancesSideBySideShowTheirOwnStates)
 
         EXPECT_TRUE (showsWindowOfSize (left, designWidth, designHeight));
         EXPECT_TRUE (showsWindowOfSize (right, designWidth, designHeight));
-        EXPECT_TRUE (pumpUntil ([&] { return pixel (right, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }));
+        EXPECT_TRUE (pumpUntil ([&] { return pixel (right, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }, artworkTimeoutMs));
         EXPECT_NE (pixel (left, parallelBoxAX, parallelBoxAY), diagramBoxBody);
     }
 
@@ -298,7 +316,7 @@ TEST_P (EditorInHost, AKnobDraggedWithThePointerReachesTheHostAsOneGesture)
 
     Frame frame (*plugin, 0);
     ASSERT_NE (frame.editor, nullptr);
-    pump (400);
+    ASSERT_TRUE (showsFaceplate (frame));
 
     GestureLog log;
     feedback->addListener (&log);

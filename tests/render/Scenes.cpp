@@ -11,6 +11,7 @@
 #include "ui/components/RoundedBoxBack.h"
 #include "ui/components/RoundedBoxFront.h"
 #include "ui/look/Artwork.h"
+#include "ui/look/SharedData.h"
 #include "ui/widgets/OstrelKnob.h"
 #include "ui/widgets/OstrelBubbleKnob.h"
 #include "ui/widgets/OstrelBubbleEditValueKnob.h"
@@ -54,14 +55,25 @@ namespace
         return { owner, component, settle };
     }
 
-    Scene editor()
+    /** A fresh processor and its editor; `before` runs on the processor first. With
+        the artwork decoded before the editor opens, as every opening after the
+        process's first finds it; without, as the first one opens, under its overlay. */
+    Scene editorOpening (std::function<void (QuendalProcessor&)> before, bool artworkDecoded, int settle)
     {
         struct Holder
         {
             QuendalProcessor processor;
-            std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
+            std::unique_ptr<juce::AudioProcessorEditor> editor;
         };
         auto holder = std::make_shared<Holder>();
+
+        if (before)
+            before (holder->processor);
+
+        if (artworkDecoded)
+            holder->processor.sharedData->requestPictures ({});
+
+        holder->editor.reset (holder->processor.createEditor());
         auto* component = holder->editor.get();
         // Editor first, then processor: the order a host keeps.
         std::shared_ptr<void> owner (holder.get(), [keep = holder] (void*) mutable
@@ -69,34 +81,24 @@ namespace
             keep->editor.reset();
             keep.reset();
         });
-        return { owner, component, 500 };
+        return { owner, component, settle };
     }
+
+    Scene editor()  { return editorOpening ({}, true, 500); }
 
     /** The editor as a user with these settings opens it: the lower panel's controls
         (panel) and a window scale. */
     Scene editorWith (bool panel, double scale)
     {
-        struct Holder
+        return editorOpening ([panel, scale] (QuendalProcessor& p)
         {
-            Holder (bool panel, double scale)
-            {
-                processor.panel = panel;
-                processor.shared.setWindowScale (scale);
-                editor.reset (processor.createEditor());
-            }
-
-            QuendalProcessor processor;
-            std::unique_ptr<juce::AudioProcessorEditor> editor;
-        };
-        auto holder = std::make_shared<Holder> (panel, scale);
-        auto* component = holder->editor.get();
-        std::shared_ptr<void> owner (holder.get(), [keep = holder] (void*) mutable
-        {
-            keep->editor.reset();
-            keep.reset();
-        });
-        return { owner, component, 500 };
+            p.panel = panel;
+            p.shared.setWindowScale (scale);
+        }, true, 500);
     }
+
+    // Drawn at once: the pictures take far longer to decode than the snapshot.
+    Scene editorFirstOpening()  { return editorOpening ({}, false, 0); }
 
     Scene components()
     {
@@ -529,6 +531,7 @@ const std::vector<SceneEntry>& scenes()
 {
     static const std::vector<SceneEntry> table {
         { "editor", "the plug-in's editor on a fresh processor", editor },
+        { "editor-first-opening", "the process's first editor while its artwork decodes", editorFirstOpening },
         { "editor-controls", "the editor with the lower panel's controls shown", [] { return editorWith (true, 1.0); } },
         { "editor-half", "the editor at half size", [] { return editorWith (false, 0.5); } },
         { "editor-double", "the editor at twice the size, lower panel's controls shown", [] { return editorWith (true, 2.0); } },

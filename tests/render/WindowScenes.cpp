@@ -2,6 +2,7 @@
 
 #include "engine/QuendalProcessor.h"
 #include "ui/look/OstrelLookAndFeel.h"
+#include "ui/look/SharedData.h"
 #include "ui/components/LoadingOverlay.h"
 #include "ui/panels/AboutWindow.h"
 #include "ui/panels/ComboboxSubmenu.h"
@@ -48,12 +49,14 @@ namespace
         if (before)
             before (holder->processor);
 
+        // The artwork is in, as it is by the time a user reaches for anything.
+        holder->processor.sharedData->requestPictures ({});
         holder->editor.reset (holder->processor.createEditor());
         auto* window = static_cast<QuendalEditor*> (holder->editor.get())->getWindow();
 
         if (after)
         {
-            // The artwork loads first, as it has by the time a user reaches for anything.
+            // Its first polls and paints, as a user's first look finds them.
             juce::MessageManager::getInstance()->runDispatchLoopUntil (editorSettleMs);
             after (*window, holder->processor);
         }

@@ -1,9 +1,12 @@
 #include "SharedData.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace
 {
+    std::atomic<int> decodedPictures { 0 };
+
     bool isModelPicture (int slot) noexcept
     {
         using P = SharedData::Picture;
@@ -18,6 +21,7 @@ namespace
             return {};
 
         auto image = juce::ImageFileFormat::loadFrom (data.data, data.size);
+        ++decodedPictures;
 
         // The rounded corners live in the alpha channel: a picture stored without one
         // gets it here, or its corners would stay square.
@@ -30,8 +34,7 @@ namespace
 
 //==============================================================================
 SharedData::SharedData()
-    : juce::Thread (threadName),
-      pictures (decodePictures())
+    : juce::Thread (threadName)
 {
 }
 
@@ -51,6 +54,12 @@ SharedData::Pictures SharedData::getPictures() const
 {
     const juce::ScopedLock sl (lock);
     return pictures;
+}
+
+bool SharedData::hasPictures() const
+{
+    const juce::ScopedLock sl (lock);
+    return publishedGeneration > 0;
 }
 
 float SharedData::getBrightness() const
@@ -74,6 +83,43 @@ float SharedData::limitAdjustment (float value) noexcept
 }
 
 //==============================================================================
+bool SharedData::requestPictures (std::function<void()> onPublished)
+{
+    if (onPublished == nullptr)
+    {
+        Request request;
+
+        {
+            const juce::ScopedLock sl (lock);
+
+            if (publishedGeneration > 0)
+                return true;
+
+            request = passHereLocked();
+        }
+
+        runPass (request);
+        return true;
+    }
+
+    bool start = false;
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (publishedGeneration > 0)
+            return true;
+
+        // A pass under way (another editor's first opening) makes these pictures too.
+        start = queueCompletionLocked (std::move (onPublished), ! workerActive);
+    }
+
+    if (start)
+        startWorker();
+
+    return false;
+}
+
 void SharedData::setImageAdjustments (float newBrightness, float newContrast, std::function<void()> onAdjusted)
 {
     newBrightness = limitAdjustment (newBrightness);
@@ -87,42 +133,69 @@ void SharedData::setImageAdjustments (float newBrightness, float newContrast, st
             const juce::ScopedLock sl (lock);
             brightness = newBrightness;
             contrast = newContrast;
-            request.brightness = newBrightness;
-            request.contrast = newContrast;
-            request.generation = ++requestedGeneration;
+
+            // Pictures that no editor has asked for are not made: the first pass applies
+            // these values. A first pass under way has older ones, so this one follows it.
+            if (publishedGeneration == 0 && ! workerActive)
+                return;
+
+            request = passHereLocked();
         }
 
         runPass (request);
         return;
     }
 
-    bool startWorker = false;
+    bool start = false;
 
     {
         const juce::ScopedLock sl (lock);
         brightness = newBrightness;
         contrast = newContrast;
-        ++requestedGeneration;
-        waitingCompletions.push_back (std::move (onAdjusted));
-        workerPending = true;
-
-        // A running worker looks for pending work before it ends, under this lock.
-        startWorker = ! workerActive;
-        workerActive = true;
+        start = queueCompletionLocked (std::move (onAdjusted), true);
     }
 
-    if (startWorker)
+    if (start)
+        startWorker();
+}
+
+SharedData::Request SharedData::passHereLocked()
+{
+    Request request;
+    request.brightness = brightness;
+    request.contrast = contrast;
+    request.generation = ++requestedGeneration;
+    return request;
+}
+
+bool SharedData::queueCompletionLocked (std::function<void()> completion, bool needsPass)
+{
+    waitingCompletions.push_back (std::move (completion));
+
+    if (needsPass)
     {
-        // The previous run has cleared its flag and is returning; startThread would
-        // do nothing while its handle is still open.
-        waitForThreadToExit (-1);
-        startThread();
+        ++requestedGeneration;
+        workerPending = true;
     }
+
+    // A running worker looks for pending work before it ends, under this lock.
+    const bool start = ! workerActive;
+    workerActive = true;
+    return start;
+}
+
+void SharedData::startWorker()
+{
+    // The previous run has cleared its flag and is returning; startThread would do
+    // nothing while its handle is still open.
+    waitForThreadToExit (-1);
+    startThread();
 }
 
 SharedData::Request SharedData::takeRequest()
 {
     Request request;
+    request.pass = workerPending;
     request.brightness = brightness;
     request.contrast = contrast;
     request.generation = requestedGeneration;
@@ -140,7 +213,7 @@ void SharedData::run()
         {
             const juce::ScopedLock sl (lock);
 
-            if (! workerPending || threadShouldExit())
+            if (threadShouldExit() || (! workerPending && waitingCompletions.empty()))
             {
                 workerActive = false;
                 return;
@@ -149,7 +222,7 @@ void SharedData::run()
             request = takeRequest();
         }
 
-        if (! runPass (request) || threadShouldExit())
+        if (request.pass && (! runPass (request) || threadShouldExit()))
         {
             const juce::ScopedLock sl (lock);
             workerActive = false;
@@ -198,6 +271,11 @@ SharedData::Pictures SharedData::decodePictures()
         result[(size_t) slot] = decodePicture (slot);
 
     return result;
+}
+
+int SharedData::getDecodeCount() noexcept
+{
+    return decodedPictures.load();
 }
 
 //==============================================================================
@@ -319,7 +397,7 @@ std::shared_ptr<SharedData> getSharedData()
     static juce::SpinLock creation;
     static std::weak_ptr<SharedData> living;
 
-    // Held while a new store decodes, so that concurrent first callers share it.
+    // Held while a new store is made, so that concurrent first callers share it.
     const juce::SpinLock::ScopedLockType sl (creation);
 
     if (auto store = living.lock())

@@ -107,6 +107,12 @@ QuendalPluginWindow::QuendalPluginWindow (QuendalProcessor& p, QuendalEditor& e)
         cover->setBounds (getLocalBounds());
     }
 
+    // The process's first editor finds the artwork not yet decoded (a processor alone
+    // never decodes it): the overlay covers the faceplate until the pictures are in,
+    // as it does while a refresh recomputes them.
+    if (! processor->sharedData->requestPictures (makeImagesAdjustedCallback()))
+        showLoadingOverlay();
+
     setLookAndFeel (processor->lookAndFeel.get());
 }
 
@@ -471,10 +477,15 @@ std::function<void()> QuendalPluginWindow::makeImagesAdjustedCallback()
     return SharedData::deliveredToMessageThread (*this, [this] { onImagesAdjusted(); });
 }
 
-void QuendalPluginWindow::refreshGraphics()
+void QuendalPluginWindow::showLoadingOverlay()
 {
     loadingOverlay->setVisible (true);
     loadingOverlay->startTimer (overlayAnimationMs);
+}
+
+void QuendalPluginWindow::refreshGraphics()
+{
+    showLoadingOverlay();
     const auto artwork = processor->shared.getArtwork();
     processor->sharedData->setImageAdjustments (artwork.brightness, artwork.contrast, makeImagesAdjustedCallback());
 }

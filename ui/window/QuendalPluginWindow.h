@@ -120,6 +120,10 @@ public:
         the overlay. Message thread. */
     void onImagesAdjusted();
 
+    /** Shows the loading overlay with its dots running: while the image store makes
+        the pictures, on the first opening or a refresh. */
+    void showLoadingOverlay();
+
     /** Shows the lower panel's assembly view (0) or its controls (1) and stores it
         under "Panel". */
     void setPanel (int panel);

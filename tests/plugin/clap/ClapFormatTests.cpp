@@ -11,6 +11,7 @@
 #if QUENDAL_X11_TEST_WINDOW
  #include "X11TestWindow.h"
  #include "../X11Probe.h"
+ #include "../../support/TestDataRoot.h"
 #endif
 
 namespace
@@ -890,6 +891,22 @@ namespace
             frame->sync();
         }
 
+        /** The process's first editor decodes the artwork under its loading overlay (a
+            loaded machine takes a second or more): waits until the faceplate shows, at
+            the serial layout's A box (Coil Mode's default). */
+        void waitForFaceplate()
+        {
+            constexpr int serialBoxAX = 802 + 49, serialBoxAY = 54 + 39, timeoutMs = 20000, stepMs = 20;
+            constexpr uint32_t boxBody = 0x363939;
+
+            for (int waited = 0; probe->pixel (frame->id(), serialBoxAX, serialBoxAY) != boxBody; waited += stepMs)
+            {
+                ASSERT_LT (waited, timeoutMs) << "the faceplate never showed";
+                host.pumpFor (stepMs);
+                probe->sync();
+            }
+        }
+
         void closeEditor()
         {
             EXPECT_TRUE (gui->hide (host.getPlugin()));
@@ -898,6 +915,9 @@ namespace
             frame->sync();
         }
 
+        // Settings of their own: an editor saves its scale once a resize has settled,
+        // and a scale left behind would open the next test's editor at it.
+        const testing_support::TestDataRoot root;
         std::unique_ptr<clap_test::X11TestWindow> frame;
         std::unique_ptr<x11_probe::Probe> probe;
         const clap::PluginGui* gui = nullptr;
@@ -946,7 +966,7 @@ TEST_F (ClapEditorInARealWindow, ShowsAHostChangeWithinAPoll)
     constexpr uint32_t boxBody = 0x363939;
 
     openEditor();
-    frame->sync();
+    waitForFaceplate();
     EXPECT_NE (probe->pixel (frame->id(), boxAX, boxAY), boxBody);
 
     setThroughFlush (host, { { "Coil Mode", 1 } });
@@ -964,6 +984,7 @@ TEST_F (ClapEditorInARealWindow, AKnobDraggedWithThePointerReachesTheHostAsOneGe
     setThroughFlush (host, { { "Echo A Feedback", 0.2 } });
 
     openEditor();
+    waitForFaceplate();
     probe->moveTo (frame->id(), knobX, knobY);
     host.pumpFor (50);
     probe->press();

@@ -51,6 +51,13 @@ namespace
         return expected (SharedData::decodePictures(), p, brightness, contrast);
     }
 
+    void writeGlobalSettings (const testing_support::TestDataRoot& root, const char* attributes)
+    {
+        const auto file = root.getFolder().getChildFile ("Kelvaro/Settings/Quendal.kvs");
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (juce::String ("<Quendal_GLOBAL_SETTINGS ") + attributes + "/>"));
+    }
+
     void expectPicturesAdjustedBy (const SharedData& store, float brightness, float contrast)
     {
         const auto fresh = SharedData::decodePictures();
@@ -175,34 +182,117 @@ TEST (SharedDataStore, TwoProcessorsShareOneStoreAndAFreshOneComesOnceBothAreGon
     EXPECT_TRUE (first.expired());
 
     QuendalProcessor next;
+    EXPECT_FALSE (next.sharedData->hasPictures()) << "a fresh store decodes nothing until an editor asks";
+    EXPECT_TRUE (next.sharedData->requestPictures ({}));
     EXPECT_TRUE (next.sharedData->getPicture (Picture::background).isValid()) << "decoded again";
 }
 
-TEST (SharedDataStore, TheSettingsBrightnessIsAppliedWhileTheProcessorIsBuilt)
+TEST (SharedDataStore, AProcessThatNeverOpensAnEditorDecodesNoPicture)
 {
     const testing_support::TestDataRoot root;
-    const auto file = root.getFolder().getChildFile ("Kelvaro/Settings/Quendal.kvs");
-    file.getParentDirectory().createDirectory();
-    ASSERT_TRUE (file.replaceWithText ("<Quendal_GLOBAL_SETTINGS Brightness=\"0.2\"/>"));
+    writeGlobalSettings (root, "Brightness=\"0.3\" Contrast=\"-0.1\"");
+    const auto decodedBefore = SharedData::getDecodeCount();
+
+    {
+        // What a host's scan or an offline render does with its instances.
+        QuendalProcessor a, b;
+        a.prepareToPlay (48000.0, 256);
+        juce::AudioBuffer<float> buffer (2, 256);
+        buffer.clear();
+        buffer.setSample (0, 0, 1.0f);
+        juce::MidiBuffer midi;
+        a.processBlock (buffer, midi);
+
+        juce::MemoryBlock state;
+        a.getStateInformation (state);
+        b.setStateInformation (state.getData(), (int) state.getSize());
+        a.releaseResources();
+    }
+
+    EXPECT_EQ (SharedData::getDecodeCount(), decodedBefore);
+}
+
+TEST (SharedDataStore, TheSettingsValuesWaitForTheFirstDecodeAndAdjustPicturesAlreadyThereAtOnce)
+{
+    const testing_support::TestDataRoot root;
+    writeGlobalSettings (root, "Brightness=\"0.2\"");
 
     QuendalProcessor processor;
-
     EXPECT_FLOAT_EQ (processor.sharedData->getBrightness(), 0.2f);
-    EXPECT_FALSE (processor.sharedData->isThreadRunning()) << "done on the constructing thread";
+    EXPECT_FALSE (processor.sharedData->hasPictures());
+
+    EXPECT_TRUE (processor.sharedData->requestPictures ({}));
+    EXPECT_FALSE (processor.sharedData->isThreadRunning()) << "done on the asking thread";
     expectPicturesAdjustedBy (*processor.sharedData, 0.2f, 0.0f);
+
+    // A later instance built with other values, while an editor's pictures are there.
+    writeGlobalSettings (root, "Brightness=\"-0.1\" Contrast=\"0.2\"");
+    QuendalProcessor later;
+    ASSERT_EQ (later.sharedData, processor.sharedData);
+    EXPECT_FALSE (processor.sharedData->isThreadRunning()) << "done on the constructing thread";
+    expectPicturesAdjustedBy (*processor.sharedData, -0.1f, 0.2f);
 }
 
 //==============================================================================
 class SharedDataPasses : public ::testing::Test
 {
 protected:
-    void waitForWorker()
+    static std::shared_ptr<SharedData> decodedStore()
     {
-        ASSERT_TRUE (dispatchUntil ([this] { return ! store->isThreadRunning(); }));
+        auto decoded = std::make_shared<SharedData>();
+        decoded->requestPictures ({});
+        return decoded;
     }
 
-    std::shared_ptr<SharedData> store = std::make_shared<SharedData>();
+    void waitForWorker()  { waitForWorkerOf (*store); }
+
+    static void waitForWorkerOf (const SharedData& s)
+    {
+        ASSERT_TRUE (dispatchUntil ([&s] { return ! s.isThreadRunning(); }));
+    }
+
+    // As an editor left it: the pictures are in.
+    std::shared_ptr<SharedData> store = decodedStore();
 };
+
+TEST_F (SharedDataPasses, AFreshStoreDecodesOnlyWhenAskedWithTheValuesItWasHanded)
+{
+    const auto fresh = std::make_shared<SharedData>();
+    const auto decodedBefore = SharedData::getDecodeCount();
+
+    fresh->setImageAdjustments (0.3f, 0.1f, {});
+    EXPECT_FALSE (fresh->hasPictures());
+    EXPECT_FALSE (fresh->getPicture (Picture::background).isValid());
+    EXPECT_EQ (SharedData::getDecodeCount(), decodedBefore);
+
+    EXPECT_TRUE (fresh->requestPictures ({}));
+    EXPECT_TRUE (fresh->requestPictures ({})) << "a second editor reads what the first made";
+    std::atomic<int> calls { 0 };
+    EXPECT_TRUE (fresh->requestPictures ([&] { ++calls; }));
+    EXPECT_EQ (SharedData::getDecodeCount() - decodedBefore, SharedData::pictureCount);
+    EXPECT_FALSE (fresh->isThreadRunning());
+    EXPECT_EQ (calls.load(), 0) << "nothing to wait for, so no completion";
+    expectPicturesAdjustedBy (*fresh, 0.3f, 0.1f);
+}
+
+TEST_F (SharedDataPasses, EditorsThatAskDuringTheFirstPassShareItOnTheWorker)
+{
+    const auto fresh = std::make_shared<SharedData>();
+    fresh->setImageAdjustments (-0.2f, 0.0f, {});
+    const auto decodedBefore = SharedData::getDecodeCount();
+    std::atomic<int> first { 0 }, second { 0 };
+    std::atomic<bool> firstSawPictures { false };
+
+    EXPECT_FALSE (fresh->requestPictures ([&] { firstSawPictures = fresh->hasPictures(); ++first; }));
+    EXPECT_FALSE (fresh->requestPictures ([&] { ++second; }));
+    waitForWorkerOf (*fresh);
+
+    EXPECT_EQ (first.load(), 1);
+    EXPECT_EQ (second.load(), 1);
+    EXPECT_TRUE (firstSawPictures.load()) << "completions come once the pictures are published";
+    EXPECT_EQ (SharedData::getDecodeCount() - decodedBefore, SharedData::pictureCount) << "one pass for both";
+    expectPicturesAdjustedBy (*fresh, -0.2f, 0.0f);
+}
 
 TEST_F (SharedDataPasses, ZeroValuesStillDecodeAfreshAndComplete)
 {

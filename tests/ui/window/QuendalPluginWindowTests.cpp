@@ -1,5 +1,5 @@
 // The plug-in window: its poll, the gestures around the user's changes, the lock
-// list, the panel switch and the artwork refresh.
+// list, the panel switch, the artwork's first load and its refresh.
 
 #include "WindowTestSupport.h"
 #include "support/RecordingPlatformServices.h"
@@ -347,6 +347,34 @@ TEST_F (PluginWindow, AnArtworkRefreshWhileAMenuOrTheEditBubbleIsOpenLeavesThemW
         EXPECT_TRUE (runMessageLoopUntil (row.worked, 2000)) << row.name;
         window->aboutPanel->setVisible (false);
     }
+}
+
+TEST_F (PluginWindow, TheProcessesFirstOpeningDecodesTheArtworkUnderTheOverlayAndLaterOnesFindItIn)
+{
+    // Alone in the process again: the store goes with the last processor.
+    close();
+    processor.reset();
+    processor = std::make_unique<QuendalProcessor>();
+    ASSERT_FALSE (processor->sharedData->hasPictures());
+    const auto decodedBefore = SharedData::getDecodeCount();
+
+    editor.reset (static_cast<QuendalEditor*> (processor->createEditor()));
+    window = editor->getWindow();
+    EXPECT_TRUE (window->loadingOverlay->isVisible());
+    EXPECT_FALSE (window->background.getImage().isValid()) << "nothing to show before the pictures are in";
+
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return ! window->loadingOverlay->isVisible(); }, 20000));
+    EXPECT_TRUE (window->background.getImage().isValid());
+    EXPECT_FALSE (window->knob (KnobSlot::mix).getBounds().isEmpty()) << "the knobs took their strips' sizes";
+    EXPECT_EQ (window->knobList.size(), 15);
+    EXPECT_EQ (SharedData::getDecodeCount() - decodedBefore, SharedData::pictureCount);
+
+    close();
+    editor.reset (static_cast<QuendalEditor*> (processor->createEditor()));
+    window = editor->getWindow();
+    EXPECT_FALSE (window->loadingOverlay->isVisible());
+    EXPECT_TRUE (window->background.getImage().isValid());
+    EXPECT_EQ (SharedData::getDecodeCount() - decodedBefore, SharedData::pictureCount) << "decoded once";
 }
 
 TEST_F (PluginWindow, TheRefreshCompletionNeverWaitsForTheMessageThread)

@@ -8,6 +8,7 @@
 #include "support/TestDataRoot.h"
 #include "engine/QuendalProcessor.h"
 #include "ui/window/QuendalPluginWindow.h"
+#include "ui/look/SharedData.h"
 #include "ui/panels/ComboboxSubmenu.h"
 
 namespace testing_support
@@ -36,8 +37,11 @@ protected:
         closeEditor();
     }
 
+    /** Opens it as every opening after the process's first does: with the artwork
+        decoded (the first opening's overlay has tests of its own). */
     void openEditor()
     {
+        processor->sharedData->requestPictures ({});
         editor.reset (processor->createEditor());
         window = findPluginWindow (*editor);
         ASSERT_NE (window, nullptr);

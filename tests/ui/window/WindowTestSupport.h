@@ -29,8 +29,11 @@ namespace window_tests
             processor.reset();
         }
 
+        /** As every opening after the process's first: with the artwork decoded (the
+            first opening's overlay has tests of its own). */
         void open()
         {
+            processor->sharedData->requestPictures ({});
             editor.reset (static_cast<QuendalEditor*> (processor->createEditor()));
             window = editor->getWindow();
         }

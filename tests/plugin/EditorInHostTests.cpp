@@ -14,21 +14,6 @@
 namespace
 {
     constexpr int designWidth = 1000, designHeight = 330;
-    constexpr int pollMs = 55;
-
-    // A sanitizer build runs the editor several times slower; "within a poll" then
-    // allows for that.
-   #if defined (__SANITIZE_ADDRESS__)
-    constexpr int slowdown = 4;
-   #elif defined (__has_feature)
-    #if __has_feature (address_sanitizer)
-     constexpr int slowdown = 4;
-    #else
-     constexpr int slowdown = 1;
-    #endif
-   #else
-    constexpr int slowdown = 1;
-   #endif
     constexpr int coilModeChoices = 10;
 
     // Where the faceplate draws the routing diagram's A box in the parallel layout
@@ -273,7 +258,10 @@ TEST_P (EditorInHost, EachEditorWindowIsNamedToItsHostWindowBeforeItIsConfigured
     EXPECT_EQ (std::unique (named.begin(), named.end()) - named.begin(), openings);
 }
 
-TEST_P (EditorInHost, AHostChangeReachesTheFaceplateWithinAPoll)
+// How soon the poll shows it is the window's own test (headless, with its timer
+// driven); here the whole way from the host to the screen is what counts, on a
+// machine that may be busy.
+TEST_P (EditorInHost, AHostChangeReachesTheFaceplate)
 {
     Frame frame (*plugin, 0);
     ASSERT_NE (frame.editor, nullptr);
@@ -282,7 +270,7 @@ TEST_P (EditorInHost, AHostChangeReachesTheFaceplateWithinAPoll)
     EXPECT_NE (pixel (frame, parallelBoxAX, parallelBoxAY), diagramBoxBody);
 
     setCoilMode (*plugin, 1);
-    EXPECT_TRUE (pumpUntil ([&] { return pixel (frame, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }, 2 * pollMs * slowdown));
+    EXPECT_TRUE (pumpUntil ([&] { return pixel (frame, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }, artworkTimeoutMs));
 }
 
 TEST_P (EditorInHost, TwoInstancesSideBySideShowTheirOwnStates)

@@ -170,11 +170,10 @@ TEST_P (EditorInHost, OpensAtItsSizeAndFollowsTheHostThroughEveryScale)
     setCoilMode (*plugin, 1);
     Frame frame (*plugin, 0);
     ASSERT_NE (frame.editor, nullptr);
-    pump (300);
 
     EXPECT_EQ (frame.editor->getWidth(), designWidth);
     EXPECT_EQ (frame.editor->getHeight(), designHeight);
-    EXPECT_TRUE (showsWindowOfSize (frame, designWidth, designHeight));
+    EXPECT_TRUE (pumpUntil ([&] { return showsWindowOfSize (frame, designWidth, designHeight); }));
     EXPECT_TRUE (pumpUntil ([&] { return pixel (frame, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }));
 
     for (const double scale : { 0.5, 2.0, 1.0 })
@@ -182,11 +181,10 @@ TEST_P (EditorInHost, OpensAtItsSizeAndFollowsTheHostThroughEveryScale)
         SCOPED_TRACE ("scale " + juce::String (scale));
         const auto w = (int) (scale * designWidth), h = (int) (scale * designHeight);
         frame.resizeEditorTo (w, h);
-        pump (300);
 
         EXPECT_EQ (frame.editor->getWidth(), w);
         EXPECT_EQ (frame.editor->getHeight(), h);
-        EXPECT_TRUE (showsWindowOfSize (frame, w, h));
+        EXPECT_TRUE (pumpUntil ([&] { return showsWindowOfSize (frame, w, h); }));
 
         // The faceplate is drawn at the new scale: the diagram's A box moved with it.
         EXPECT_TRUE (pumpUntil ([&] { return pixel (frame, (int) (scale * parallelBoxAX), (int) (scale * parallelBoxAY)) == diagramBoxBody; }));
@@ -200,8 +198,7 @@ TEST_P (EditorInHost, ClosesAndReopensTenTimes)
         SCOPED_TRACE ("opening " + juce::String (i + 1));
         Frame frame (*plugin, 0);
         ASSERT_NE (frame.editor, nullptr);
-        pump (120);
-        EXPECT_TRUE (showsWindowOfSize (frame, designWidth, designHeight));
+        EXPECT_TRUE (pumpUntil ([&] { return showsWindowOfSize (frame, designWidth, designHeight); }));
     }
 
     pump (50);
@@ -241,10 +238,9 @@ TEST_P (EditorInHost, TwoInstancesSideBySideShowTheirOwnStates)
         ASSERT_NE (right.editor, nullptr);
         setCoilMode (*plugin, 0);
         setCoilMode (*second, 1);
-        pump (400);
 
-        EXPECT_TRUE (showsWindowOfSize (left, designWidth, designHeight));
-        EXPECT_TRUE (showsWindowOfSize (right, designWidth, designHeight));
+        EXPECT_TRUE (pumpUntil ([&] { return showsWindowOfSize (left, designWidth, designHeight); }));
+        EXPECT_TRUE (pumpUntil ([&] { return showsWindowOfSize (right, designWidth, designHeight); }));
         EXPECT_TRUE (pumpUntil ([&] { return pixel (right, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }));
         EXPECT_NE (pixel (left, parallelBoxAX, parallelBoxAY), diagramBoxBody);
     }
@@ -261,7 +257,8 @@ TEST_P (EditorInHost, AKnobDraggedWithThePointerReachesTheHostAsOneGesture)
 
     Frame frame (*plugin, 0);
     ASSERT_NE (frame.editor, nullptr);
-    pump (400);
+    // The knob takes the pointer once the plug-in's window is on screen.
+    ASSERT_TRUE (pumpUntil ([&] { return showsWindowOfSize (frame, designWidth, designHeight); }));
 
     GestureLog log;
     feedback->addListener (&log);
@@ -278,7 +275,7 @@ TEST_P (EditorInHost, AKnobDraggedWithThePointerReachesTheHostAsOneGesture)
     }
 
     probe->release();
-    pump (200);
+    EXPECT_TRUE (pumpUntil ([&] { return log.ended.load() > 0; }));
     feedback->removeListener (&log);
 
     EXPECT_EQ (log.begun.load(), 1);

@@ -2,6 +2,7 @@
 // what the VST3 build of the same tree does, loaded in the same test through
 // JUCE's VST3 hosting: parameters and their texts, audio, tempo, state.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -838,21 +839,17 @@ TEST_F (ClapPlugin, EmbedsTheEditorInAHostX11Window)
     ASSERT_TRUE (gui->setParent (host.getPlugin(), &window));
     EXPECT_TRUE (gui->show (host.getPlugin()));
 
+    ASSERT_TRUE (host.pumpUntil ([&] { frame->sync(); return frame->childCount() == 1; }));
     // JUCE's X connection joins the descriptors the host watches for the plug-in.
-    host.pumpFor (300);
-    frame->sync();
     EXPECT_GT (host.descriptors.size(), watchedBefore);
-    ASSERT_EQ (frame->childCount(), 1);
 
     uint32_t w = 0, h = 0;
     ASSERT_TRUE (gui->getSize (host.getPlugin(), &w, &h));
-    EXPECT_EQ (frame->firstChildSize(), std::make_pair ((int) w, (int) h));
+    EXPECT_TRUE (host.pumpUntil ([&] { frame->sync(); return frame->firstChildSize() == std::make_pair ((int) w, (int) h); }));
 
     EXPECT_TRUE (gui->hide (host.getPlugin()));
     gui->destroy (host.getPlugin());
-    host.pumpFor (100);
-    frame->sync();
-    EXPECT_EQ (frame->childCount(), 0);
+    EXPECT_TRUE (host.pumpUntil ([&] { frame->sync(); return frame->childCount() == 0; }));
 }
 //==============================================================================
 // The editor in a real window of the host's, as the other formats' display tests
@@ -886,16 +883,14 @@ namespace
             window.x11 = frame->id();
             ASSERT_TRUE (gui->setParent (host.getPlugin(), &window));
             EXPECT_TRUE (gui->show (host.getPlugin()));
-            host.pumpFor (300);
-            frame->sync();
+            EXPECT_TRUE (host.pumpUntil ([this] { frame->sync(); return frame->childCount() == 1; }));
         }
 
         void closeEditor()
         {
             EXPECT_TRUE (gui->hide (host.getPlugin()));
             gui->destroy (host.getPlugin());
-            host.pumpFor (100);
-            frame->sync();
+            EXPECT_TRUE (host.pumpUntil ([this] { frame->sync(); return frame->childCount() == 0; }));
         }
 
         std::unique_ptr<clap_test::X11TestWindow> frame;
@@ -908,19 +903,18 @@ TEST_F (ClapEditorInARealWindow, FollowsTheHostsSizes)
 {
     openEditor();
     EXPECT_TRUE (gui->canResize (host.getPlugin()));
-    EXPECT_EQ (frame->firstChildSize(), std::make_pair (1000, 330));
+    EXPECT_TRUE (host.pumpUntil ([this] { frame->sync(); return frame->firstChildSize() == std::make_pair (1000, 330); }));
 
     for (const auto& [w, h] : { std::make_pair (500u, 165u), std::make_pair (2000u, 660u), std::make_pair (1000u, 330u) })
     {
         SCOPED_TRACE (std::to_string (w) + " x " + std::to_string (h));
         ASSERT_TRUE (gui->setSize (host.getPlugin(), w, h));
-        host.pumpFor (300);
-        frame->sync();
 
         uint32_t gotW = 0, gotH = 0;
         ASSERT_TRUE (gui->getSize (host.getPlugin(), &gotW, &gotH));
         EXPECT_EQ (std::make_pair (gotW, gotH), std::make_pair (w, h));
-        EXPECT_EQ (frame->firstChildSize(), std::make_pair ((int) w, (int) h));
+        const auto shown = std::make_pair ((int) w, (int) h);
+        EXPECT_TRUE (host.pumpUntil ([&] { frame->sync(); return frame->firstChildSize() == shown; }));
     }
 
     closeEditor();
@@ -976,12 +970,17 @@ TEST_F (ClapEditorInARealWindow, AKnobDraggedWithThePointerReachesTheHostAsOneGe
     }
 
     probe->release();
-    host.pumpFor (200);
 
-    // The editor's changes wait for the host's next flush.
-    clap_test::EventList none;
+    // The editor's changes wait for the host's next flush; the release has come once
+    // the gesture's end is among them.
     clap_test::EventSink sink;
-    params->flush (host.getPlugin(), none.get(), sink.get());
+    EXPECT_TRUE (host.pumpUntil ([&]
+    {
+        clap_test::EventList none;
+        params->flush (host.getPlugin(), none.get(), sink.get());
+        return std::any_of (sink.records.begin(), sink.records.end(),
+                            [&] (const auto& r) { return r.paramId == feedback && r.type == clap::eventType::paramGestureEnd; });
+    }));
 
     int begun = 0, ended = 0, values = 0;
     bool valueOutsideGesture = false;
@@ -1020,13 +1019,9 @@ TEST_F (ClapEditorInARealWindow, TwoInstancesHaveTheirEditorsOpenAtOnce)
     window.x11 = secondFrame->id();
     ASSERT_TRUE (secondGui->setParent (second.getPlugin(), &window));
     EXPECT_TRUE (secondGui->show (second.getPlugin()));
-    second.pumpFor (300);
-    host.pumpFor (100);
-    frame->sync();
-    secondFrame->sync();
 
-    EXPECT_EQ (frame->firstChildSize(), std::make_pair (1000, 330));
-    EXPECT_EQ (secondFrame->firstChildSize(), std::make_pair (1000, 330));
+    EXPECT_TRUE (second.pumpUntil ([&] { secondFrame->sync(); return secondFrame->firstChildSize() == std::make_pair (1000, 330); }));
+    EXPECT_TRUE (host.pumpUntil ([this] { frame->sync(); return frame->firstChildSize() == std::make_pair (1000, 330); }));
 
     // Closing one leaves the other showing.
     closeEditor();
@@ -1036,9 +1031,7 @@ TEST_F (ClapEditorInARealWindow, TwoInstancesHaveTheirEditorsOpenAtOnce)
 
     EXPECT_TRUE (secondGui->hide (second.getPlugin()));
     secondGui->destroy (second.getPlugin());
-    second.pumpFor (100);
-    secondFrame->sync();
-    EXPECT_EQ (secondFrame->childCount(), 0);
+    EXPECT_TRUE (second.pumpUntil ([&] { secondFrame->sync(); return secondFrame->childCount() == 0; }));
     second.destroy();
 }
 

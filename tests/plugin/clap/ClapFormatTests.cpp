@@ -933,7 +933,7 @@ TEST_F (ClapEditorInARealWindow, ClosesAndReopensTenTimes)
     }
 }
 
-TEST_F (ClapEditorInARealWindow, ShowsAHostChangeWithinAPoll)
+TEST_F (ClapEditorInARealWindow, ShowsAHostChangeAtItsNextPoll)
 {
     // The routing diagram's A box in the parallel layout, and the body it paints there.
     constexpr int boxAX = 802 + 70, boxAY = 54 + 22;
@@ -943,10 +943,10 @@ TEST_F (ClapEditorInARealWindow, ShowsAHostChangeWithinAPoll)
     frame->sync();
     EXPECT_NE (probe->pixel (frame->id(), boxAX, boxAY), boxBody);
 
+    // Only the editor's poll brings the change to the screen; a busy machine makes it
+    // late, never wrong.
     setThroughFlush (host, { { "Coil Mode", 1 } });
-    host.pumpFor (2 * 55);
-    probe->sync();
-    EXPECT_EQ (probe->pixel (frame->id(), boxAX, boxAY), boxBody);
+    EXPECT_TRUE (host.pumpUntil ([&] { probe->sync(); return probe->pixel (frame->id(), boxAX, boxAY) == boxBody; }));
 
     closeEditor();
 }

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             fuzzing::fail ("could not write the preset file");
 
         p.loadPresetFile (file.getFullPathName());
-        fuzzing::check (p.currentPreset == file.getFullPathName(), "the loaded path is not the current preset");
+        fuzzing::check (p.shared.getCurrentPreset() == file.getFullPathName(), "the loaded path is not the current preset");
     }
     else
     {

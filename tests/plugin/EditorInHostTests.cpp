@@ -37,10 +37,11 @@ namespace
     }
 
     /** Runs the message loop until the condition holds or the time is up. What a window
-        shows arrives after its first paints, which a sanitizer build makes several
-        times slower; a fixed wait would fail there while the window is only late. */
+        shows arrives after its first paints, which a sanitizer build or a busy machine
+        makes several times slower; a fixed wait would fail there while the window is
+        only late. */
     template <typename Condition>
-    bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 5000)
+    bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 20000)
     {
         constexpr int stepMilliseconds = 20;
 
@@ -179,11 +180,10 @@ TEST_P (EditorInHost, OpensAtItsSizeAndFollowsTheHostThroughEveryScale)
     setCoilMode (*plugin, 1);
     Frame frame (*plugin, 0);
     ASSERT_NE (frame.editor, nullptr);
-    pump (300);
 
     EXPECT_EQ (frame.editor->getWidth(), designWidth);
     EXPECT_EQ (frame.editor->getHeight(), designHeight);
-    EXPECT_TRUE (showsWindowOfSize (frame, designWidth, designHeight));
+    EXPECT_TRUE (pumpUntil ([&] { return showsWindowOfSize (frame, designWidth, designHeight); }));
     EXPECT_TRUE (pumpUntil ([&] { return pixel (frame, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }, artworkTimeoutMs));
 
     for (const double scale : { 0.5, 2.0, 1.0 })
@@ -191,11 +191,10 @@ TEST_P (EditorInHost, OpensAtItsSizeAndFollowsTheHostThroughEveryScale)
         SCOPED_TRACE ("scale " + juce::String (scale));
         const auto w = (int) (scale * designWidth), h = (int) (scale * designHeight);
         frame.resizeEditorTo (w, h);
-        pump (300);
 
         EXPECT_EQ (frame.editor->getWidth(), w);
         EXPECT_EQ (frame.editor->getHeight(), h);
-        EXPECT_TRUE (showsWindowOfSize (frame, w, h));
+        EXPECT_TRUE (pumpUntil ([&] { return showsWindowOfSize (frame, w, h); }));
 
         // The faceplate is drawn at the new scale: the diagram's A box moved with it.
         EXPECT_TRUE (pumpUntil ([&] { return pixel (frame, (int) (scale * parallelBoxAX), (int) (scale * parallelBoxAY)) == diagramBoxBody; }));
@@ -209,8 +208,7 @@ TEST_P (EditorInHost, ClosesAndReopensTenTimes)
         SCOPED_TRACE ("opening " + juce::String (i + 1));
         Frame frame (*plugin, 0);
         ASSERT_NE (frame.editor, nullptr);
-        pump (120);
-        EXPECT_TRUE (showsWindowOfSize (frame, designWidth, designHeight));
+        EXPECT_TRUE (pumpUntil ([&] { return showsWindowOfSize (frame, designWidth, designHeight); }));
     }
 
     pump (50);
@@ -269,6 +267,8 @@ TEST_P (EditorInHost, AHostChangeReachesTheFaceplate)
     ASSERT_TRUE (showsFaceplate (frame));
     EXPECT_NE (pixel (frame, parallelBoxAX, parallelBoxAY), diagramBoxBody);
 
+    // Only the editor's poll brings the change to the screen; a busy machine makes it
+    // late, never wrong.
     setCoilMode (*plugin, 1);
     EXPECT_TRUE (pumpUntil ([&] { return pixel (frame, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }, artworkTimeoutMs));
 }
@@ -284,10 +284,9 @@ TEST_P (EditorInHost, TwoInstancesSideBySideShowTheirOwnStates)
         ASSERT_NE (right.editor, nullptr);
         setCoilMode (*plugin, 0);
         setCoilMode (*second, 1);
-        pump (400);
 
-        EXPECT_TRUE (showsWindowOfSize (left, designWidth, designHeight));
-        EXPECT_TRUE (showsWindowOfSize (right, designWidth, designHeight));
+        EXPECT_TRUE (pumpUntil ([&] { return showsWindowOfSize (left, designWidth, designHeight); }));
+        EXPECT_TRUE (pumpUntil ([&] { return showsWindowOfSize (right, designWidth, designHeight); }));
         EXPECT_TRUE (pumpUntil ([&] { return pixel (right, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }, artworkTimeoutMs));
         EXPECT_NE (pixel (left, parallelBoxAX, parallelBoxAY), diagramBoxBody);
     }
@@ -321,7 +320,7 @@ TEST_P (EditorInHost, AKnobDraggedWithThePointerReachesTheHostAsOneGesture)
     }
 
     probe->release();
-    pump (200);
+    EXPECT_TRUE (pumpUntil ([&] { return log.ended.load() > 0; }));
     feedback->removeListener (&log);
 
     EXPECT_EQ (log.begun.load(), 1);

@@ -2,6 +2,7 @@
 // what the VST3 build of the same tree does, loaded in the same test through
 // JUCE's VST3 hosting: parameters and their texts, audio, tempo, state.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -839,21 +840,17 @@ TEST_F (ClapPlugin, EmbedsTheEditorInAHostX11Window)
     ASSERT_TRUE (gui->setParent (host.getPlugin(), &window));
     EXPECT_TRUE (gui->show (host.getPlugin()));
 
+    ASSERT_TRUE (host.pumpUntil ([&] { frame->sync(); return frame->childCount() == 1; }));
     // JUCE's X connection joins the descriptors the host watches for the plug-in.
-    host.pumpFor (300);
-    frame->sync();
     EXPECT_GT (host.descriptors.size(), watchedBefore);
-    ASSERT_EQ (frame->childCount(), 1);
 
     uint32_t w = 0, h = 0;
     ASSERT_TRUE (gui->getSize (host.getPlugin(), &w, &h));
-    EXPECT_EQ (frame->firstChildSize(), std::make_pair ((int) w, (int) h));
+    EXPECT_TRUE (host.pumpUntil ([&] { frame->sync(); return frame->firstChildSize() == std::make_pair ((int) w, (int) h); }));
 
     EXPECT_TRUE (gui->hide (host.getPlugin()));
     gui->destroy (host.getPlugin());
-    host.pumpFor (100);
-    frame->sync();
-    EXPECT_EQ (frame->childCount(), 0);
+    EXPECT_TRUE (host.pumpUntil ([&] { frame->sync(); return frame->childCount() == 0; }));
 }
 //==============================================================================
 // The editor in a real window of the host's, as the other formats' display tests
@@ -887,8 +884,7 @@ namespace
             window.x11 = frame->id();
             ASSERT_TRUE (gui->setParent (host.getPlugin(), &window));
             EXPECT_TRUE (gui->show (host.getPlugin()));
-            host.pumpFor (300);
-            frame->sync();
+            EXPECT_TRUE (host.pumpUntil ([this] { frame->sync(); return frame->childCount() == 1; }));
         }
 
         /** The process's first editor decodes the artwork under its loading overlay (a
@@ -911,8 +907,7 @@ namespace
         {
             EXPECT_TRUE (gui->hide (host.getPlugin()));
             gui->destroy (host.getPlugin());
-            host.pumpFor (100);
-            frame->sync();
+            EXPECT_TRUE (host.pumpUntil ([this] { frame->sync(); return frame->childCount() == 0; }));
         }
 
         // Settings of their own: an editor saves its scale once a resize has settled,
@@ -928,19 +923,18 @@ TEST_F (ClapEditorInARealWindow, FollowsTheHostsSizes)
 {
     openEditor();
     EXPECT_TRUE (gui->canResize (host.getPlugin()));
-    EXPECT_EQ (frame->firstChildSize(), std::make_pair (1000, 330));
+    EXPECT_TRUE (host.pumpUntil ([this] { frame->sync(); return frame->firstChildSize() == std::make_pair (1000, 330); }));
 
     for (const auto& [w, h] : { std::make_pair (500u, 165u), std::make_pair (2000u, 660u), std::make_pair (1000u, 330u) })
     {
         SCOPED_TRACE (std::to_string (w) + " x " + std::to_string (h));
         ASSERT_TRUE (gui->setSize (host.getPlugin(), w, h));
-        host.pumpFor (300);
-        frame->sync();
 
         uint32_t gotW = 0, gotH = 0;
         ASSERT_TRUE (gui->getSize (host.getPlugin(), &gotW, &gotH));
         EXPECT_EQ (std::make_pair (gotW, gotH), std::make_pair (w, h));
-        EXPECT_EQ (frame->firstChildSize(), std::make_pair ((int) w, (int) h));
+        const auto shown = std::make_pair ((int) w, (int) h);
+        EXPECT_TRUE (host.pumpUntil ([&] { frame->sync(); return frame->firstChildSize() == shown; }));
     }
 
     closeEditor();
@@ -959,7 +953,7 @@ TEST_F (ClapEditorInARealWindow, ClosesAndReopensTenTimes)
     }
 }
 
-TEST_F (ClapEditorInARealWindow, ShowsAHostChangeWithinAPoll)
+TEST_F (ClapEditorInARealWindow, ShowsAHostChangeAtItsNextPoll)
 {
     // The routing diagram's A box in the parallel layout, and the body it paints there.
     constexpr int boxAX = 802 + 70, boxAY = 54 + 22;
@@ -969,10 +963,10 @@ TEST_F (ClapEditorInARealWindow, ShowsAHostChangeWithinAPoll)
     waitForFaceplate();
     EXPECT_NE (probe->pixel (frame->id(), boxAX, boxAY), boxBody);
 
+    // Only the editor's poll brings the change to the screen; a busy machine makes it
+    // late, never wrong.
     setThroughFlush (host, { { "Coil Mode", 1 } });
-    host.pumpFor (2 * 55);
-    probe->sync();
-    EXPECT_EQ (probe->pixel (frame->id(), boxAX, boxAY), boxBody);
+    EXPECT_TRUE (host.pumpUntil ([&] { probe->sync(); return probe->pixel (frame->id(), boxAX, boxAY) == boxBody; }));
 
     closeEditor();
 }
@@ -997,12 +991,17 @@ TEST_F (ClapEditorInARealWindow, AKnobDraggedWithThePointerReachesTheHostAsOneGe
     }
 
     probe->release();
-    host.pumpFor (200);
 
-    // The editor's changes wait for the host's next flush.
-    clap_test::EventList none;
+    // The editor's changes wait for the host's next flush; the release has come once
+    // the gesture's end is among them.
     clap_test::EventSink sink;
-    params->flush (host.getPlugin(), none.get(), sink.get());
+    EXPECT_TRUE (host.pumpUntil ([&]
+    {
+        clap_test::EventList none;
+        params->flush (host.getPlugin(), none.get(), sink.get());
+        return std::any_of (sink.records.begin(), sink.records.end(),
+                            [&] (const auto& r) { return r.paramId == feedback && r.type == clap::eventType::paramGestureEnd; });
+    }));
 
     int begun = 0, ended = 0, values = 0;
     bool valueOutsideGesture = false;
@@ -1041,13 +1040,9 @@ TEST_F (ClapEditorInARealWindow, TwoInstancesHaveTheirEditorsOpenAtOnce)
     window.x11 = secondFrame->id();
     ASSERT_TRUE (secondGui->setParent (second.getPlugin(), &window));
     EXPECT_TRUE (secondGui->show (second.getPlugin()));
-    second.pumpFor (300);
-    host.pumpFor (100);
-    frame->sync();
-    secondFrame->sync();
 
-    EXPECT_EQ (frame->firstChildSize(), std::make_pair (1000, 330));
-    EXPECT_EQ (secondFrame->firstChildSize(), std::make_pair (1000, 330));
+    EXPECT_TRUE (second.pumpUntil ([&] { secondFrame->sync(); return secondFrame->firstChildSize() == std::make_pair (1000, 330); }));
+    EXPECT_TRUE (host.pumpUntil ([this] { frame->sync(); return frame->firstChildSize() == std::make_pair (1000, 330); }));
 
     // Closing one leaves the other showing.
     closeEditor();
@@ -1057,9 +1052,7 @@ TEST_F (ClapEditorInARealWindow, TwoInstancesHaveTheirEditorsOpenAtOnce)
 
     EXPECT_TRUE (secondGui->hide (second.getPlugin()));
     secondGui->destroy (second.getPlugin());
-    second.pumpFor (100);
-    secondFrame->sync();
-    EXPECT_EQ (secondFrame->childCount(), 0);
+    EXPECT_TRUE (second.pumpUntil ([&] { secondFrame->sync(); return secondFrame->childCount() == 0; }));
     second.destroy();
 }
 

@@ -528,6 +528,24 @@ void Host::pumpFor (int milliseconds)
     pumpMainThread();
 }
 
+bool Host::pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
+
+    for (;;)
+    {
+        pumpMainThread();
+
+        if (condition())
+            return true;
+
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+}
+
 //==============================================================================
 std::vector<uint8_t> Host::saveState (size_t writeChunk)
 {

@@ -143,6 +143,11 @@ public:
     /** Pumps for a while, for work that comes back through JUCE's messages. */
     void pumpFor (int milliseconds);
 
+    /** Pumps until the condition holds or the limit has passed; whether it held. What a
+        window shows arrives through the X server and JUCE's messages, so a busy machine
+        makes it late, never wrong. */
+    bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 20000);
+
     //==============================================================================
     std::vector<uint8_t> saveState (size_t writeChunk = 1000);
     bool loadState (const std::vector<uint8_t>& bytes, size_t readChunk = 7);

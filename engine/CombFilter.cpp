@@ -18,6 +18,7 @@ void CombFilter::prepare (double newSampleRate, int)
     buffer.setSize (2, juce::jmax (2, longest + 1), false, true, true);
     buffer.clear();
     writeIndex = 0;
+    clear();
 }
 
 void CombFilter::setTime (float seconds) noexcept
@@ -43,7 +44,7 @@ void CombFilter::process (float* left, float* right, int numSamples) noexcept
     auto* memoryL = buffer.getWritePointer (0);
     auto* memoryR = buffer.getWritePointer (1);
 
-    for (int i = 0; i < numSamples; ++i)
+    auto step = [&] (int i, bool written)
     {
         int r = writeIndex - delay;
         if (r < 0)
@@ -51,8 +52,8 @@ void CombFilter::process (float* left, float* right, int numSamples) noexcept
 
         const float xL = left[i];
         const float xR = right[i];
-        const float dL = memoryL[r];
-        const float dR = memoryR[r];
+        const float dL = written ? memoryL[r] : 0.0f;
+        const float dR = written ? memoryR[r] : 0.0f;
 
         memoryL[writeIndex] = xL;
         memoryR[writeIndex] = xR;
@@ -62,7 +63,17 @@ void CombFilter::process (float* left, float* right, int numSamples) noexcept
 
         if (++writeIndex >= length)
             writeIndex = 0;
-    }
+    };
+
+    int i = 0;
+
+    // Until the memory has been filled once since the last clear, each read checks
+    // that its sample was written after it.
+    for (; i < numSamples && samplesWritten < length; ++i, ++samplesWritten)
+        step (i, delay <= samplesWritten);
+
+    for (; i < numSamples; ++i)
+        step (i, true);
 
     // The comb has no feedback, so the saturation can run over the whole block at once.
     ostrel::fastmath::tanhInPlace (left, numSamples);

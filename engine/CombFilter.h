@@ -24,6 +24,10 @@ public:
     /** Delay in seconds, limited to 0.1..50 ms and rounded to whole samples (at least 8). */
     void setTime (float seconds) noexcept;
 
+    /** Forgets the signal in constant time: until the memory has been written again,
+        a read older than the clear takes silence, as a cleared memory would give. */
+    void clear() noexcept                               { samplesWritten = 0; }
+
     /** In place; an unprepared comb leaves the signal unchanged. */
     void process (float* left, float* right, int numSamples) noexcept;
 
@@ -45,6 +49,7 @@ private:
 
     juce::AudioBuffer<float> buffer;
     int writeIndex = 0;
+    int samplesWritten = 0;  // since the last clear, up to the memory's length
     int delaySamples = 8;
     double sampleRate = 44100.0;
     float delayTime = 0.002f;

@@ -62,7 +62,7 @@ void EchoLine::prepare (double newSampleRate, int maximumBlockSize)
     volumeRamp.reset (newSampleRate, 0.01);
 
     setTime (timeValue);
-    restartSmoothing = true;
+    restart();
 
     // writeIndex is kept: the first sample wraps it when the memory became shorter.
 }
@@ -106,9 +106,18 @@ void EchoLine::setTempo (double bpm) noexcept
 
 void EchoLine::restart() noexcept
 {
-    buffer.clear();
+    // Clearing 8 s of memory here would cost more than a small block's whole budget.
+    samplesWritten = 0;
     feedbackLeft = feedbackRight = 0.0f;
     restartSmoothing = true;
+}
+
+void EchoLine::clear() noexcept
+{
+    restart();
+
+    for (auto* filter : { &toneFilter, &dcFilter, &feedbackFilter })
+        filter->clearHistory();
 }
 
 void EchoLine::setRandomSeed (juce::int64 seed) noexcept
@@ -141,6 +150,7 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
     int writeAt[chunkLength];
     float feedbackGain[chunkLength], drift[chunkLength], delay[chunkLength], enable[chunkLength], volume[chunkLength];
     bool readsOnlyOlderSamples = true;
+    float longestDelay = 0.0f;
 
     // A ramp that stands gives its target for the whole chunk (no other thread posts
     // to these three, so a target taken now is the one every sample would take).
@@ -190,6 +200,7 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
         }
 
         delay[n] = (float) juce::jlimit (1.0, limit, (double) d);
+        longestDelay = juce::jmax (longestDelay, delay[n]);
 
         // The read of sample n must find only what was written before this chunk.
         readsOnlyOlderSamples = readsOnlyOlderSamples && delay[n] >= (float) (n + 2);
@@ -200,6 +211,13 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
     smoothedDelay = smoothed;
 
     float inL[chunkLength], inR[chunkLength], yL[chunkLength], yR[chunkLength];
+
+    // A read reaches at most one sample beyond its delay. Until the reads of this chunk
+    // all lie within what was written since the restart, each read checks the age of
+    // the two samples it takes; older ones count as silence.
+    const int writtenBefore = samplesWritten;
+    const bool maskUnwritten = writtenBefore < length && ! ((double) longestDelay + 1.0 < (double) writtenBefore);
+    samplesWritten = juce::jmin (length, writtenBefore + count);
 
     auto read = [&] (int n)
     {
@@ -212,8 +230,26 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
         const int j = i + 1 == length ? 0 : i + 1;
         const double f = position - (double) i;
         const double e = (double) enable[n];
-        yL[n] = (float) (((double) m0[i] + ((double) m0[j] - (double) m0[i]) * f) * e);
-        yR[n] = (float) (((double) m1[i] + ((double) m1[j] - (double) m1[i]) * f) * e);
+        double iL = (double) m0[i], iR = (double) m1[i], jL = (double) m0[j], jR = (double) m1[j];
+
+        if (maskUnwritten)
+        {
+            // Sample n is the (writtenBefore + n + 1)th since the restart; j is one newer than i.
+            const int written = writtenBefore + n + 1;
+            int age = writeAt[n] - i;
+
+            if (age < 0)
+                age += length;
+
+            if (age >= written)
+                iL = iR = 0.0;
+
+            if (age - 1 >= written)
+                jL = jR = 0.0;
+        }
+
+        yL[n] = (float) ((iL + (jL - iL) * f) * e);
+        yR[n] = (float) ((iR + (jR - iR) * f) * e);
     };
 
     auto writeBack = [&] (int n)

@@ -37,8 +37,14 @@ public:
     /** Stores the host tempo and recomputes a synced time. */
     void setTempo (double bpm) noexcept;
 
-    /** Clears the memory and the feedback; the next sample takes the delay without gliding. */
+    /** Forgets the memory and the feedback; the next sample takes the delay without
+        gliding. Constant time: the memory is not touched, a read of anything written
+        before the restart gives silence, exactly as a cleared memory would. */
     void restart() noexcept;
+
+    /** A restart that also forgets the loop filters' history, so that silence in gives
+        silence out from here on. Constant time, like restart(). */
+    void clear() noexcept;
 
     /** In place: the signal is replaced by its echoes. Requires a prepared line. */
     void process (float* left, float* right, int numSamples) noexcept;
@@ -83,6 +89,10 @@ private:
     double sampleRate = 44100.0;
     double tempo = 120.01;  // no host sends this, so the first block always recomputes the time
     int writeIndex = 0;
+
+    // Samples written since the last restart, up to the memory's length: a read older
+    // than that finds what was there before the restart and takes silence instead.
+    int samplesWritten = 0;
     float timeSeconds = 1.0f;
     float timeValue = 1.0f;
     bool sync = false;

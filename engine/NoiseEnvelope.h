@@ -22,6 +22,9 @@ struct NoiseEnvelope
         when the host gives none) and shuts the gate. */
     void prepare (double hostSampleRate) noexcept;
 
+    /** Shuts the gate at once. */
+    void clear() noexcept  { level = 0.0f; }
+
     /** Adds the player's output, scaled by the gate, to the destination. The
         detector is the block's dry input. The player renders (and moves on) on
         every sample, open gate or not. Audio thread. */

@@ -36,13 +36,14 @@ QuendalProcessor::QuendalProcessor()
     inputLevel.setCurrentAndTargetValue (1.0f);
     highPass.setType (ostrel::StateVariableFilter::highPass);
 
-    for (auto* noise : { &noiseA, &noiseB })
+    for (auto& line : lines)
     {
-        noise->setSource (QuendalBinary::TapeHiss_wav, (size_t) QuendalBinary::TapeHiss_wavSize);
-        noise->setFilePath ({});
-        noise->requestLoad();
-        noise->setLooping (true);
-        noise->randomizeStart();
+        auto& noise = line.noise;
+        noise.setSource (QuendalBinary::TapeHiss_wav, (size_t) QuendalBinary::TapeHiss_wavSize);
+        noise.setFilePath ({});
+        noise.requestLoad();
+        noise.setLooping (true);
+        noise.randomizeStart();
     }
 
     createParameters();
@@ -72,7 +73,7 @@ void QuendalProcessor::createParameters()
         {
             case Type::echoTime:
             {
-                const int line = i == (size_t) echoATime ? 0 : 1;
+                const int line = i == (size_t) lineParameters[0].time ? 0 : 1;
                 p = std::make_unique<ostrel::OstrelParameterFloat> (
                         id, row.defaultValue, juce::NormalisableRange<float> (row.rangeStart, row.rangeEnd),
                         [this, line] (float, float v, int) { return echoTimeToText (line, v); },
@@ -119,12 +120,9 @@ ostrel::OstrelParameterBool* QuendalProcessor::boolParameter (Index i) const noe
 void QuendalProcessor::onParameterChanged (const juce::String& name, float normalisedValue)
 {
     if (normalisedValue > 0.5f)
-    {
-        if (name == "Echo A Enable")
-            restartRequested[0].store (true, std::memory_order_release);
-        else if (name == "Echo B Enable")
-            restartRequested[1].store (true, std::memory_order_release);
-    }
+        for (auto& line : lines)
+            if (name == QuendalParameters::table[(size_t) line.parameters.enable].name)
+                line.restartRequested.store (true, std::memory_order_release);
 
     parametersChanged.store (true, std::memory_order_release);
 }
@@ -132,13 +130,13 @@ void QuendalProcessor::onParameterChanged (const juce::String& name, float norma
 juce::String QuendalProcessor::echoTimeToText (int line, float normalised) const
 {
     // The sync switch does not exist yet while the parameters are being built.
-    const auto* sync = boolParameter (line == 0 ? Index::echoASync : Index::echoBSync);
+    const auto* sync = boolParameter (lineParameters[line].sync);
     return EchoTime::toText (normalised, sync != nullptr && sync->getValue() >= 0.5f);
 }
 
 float QuendalProcessor::echoTimeFromText (int line, const juce::String& text) const
 {
-    const auto* sync = boolParameter (line == 0 ? Index::echoASync : Index::echoBSync);
+    const auto* sync = boolParameter (lineParameters[line].sync);
     return EchoTime::fromText (text, sync != nullptr && sync->getValue() >= 0.5f);
 }
 
@@ -176,7 +174,7 @@ void OutputMeter::follow (const float* left, const float* right, int numSamples)
 //==============================================================================
 void QuendalProcessor::resizeWorkBuffers (int numSamples)
 {
-    for (auto* b : { &monoWorkBuffer, &dryBuffer, &wetA, &wetB })
+    for (auto* b : { &monoWorkBuffer, &dryBuffer, &lines[0].wet, &lines[1].wet })
         b->setSize (2, numSamples, false, false, true);
 }
 
@@ -213,17 +211,13 @@ void QuendalProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize
     inputLevel.reset (fs, inputLevelRampSeconds);
     inputLevel.setCurrentAndTargetValue (1.0f);
 
-    for (auto* line : { &echoLineA, &echoLineB })
-        line->prepare (fs, block);
-
-    for (auto* comb : { &combA, &combB })
-        comb->prepare (fs, block);
-
-    for (auto* noise : { &noiseA, &noiseB })
-        noise->prepare (fs);
-
-    for (auto* envelope : { &noiseEnvelopeA, &noiseEnvelopeB })
-        envelope->prepare (fs);
+    for (auto& line : lines)
+    {
+        line.echoLine.prepare (fs, block);
+        line.comb.prepare (fs, block);
+        line.noise.prepare (fs);
+        line.noiseEnvelope.prepare (fs);
+    }
 
     softDrive.prepare (fs, 4096.0);
     softDrive.threshold.setTargetValue (0.9f);
@@ -234,7 +228,7 @@ void QuendalProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize
         preparedSampleRate = fs;
         preparedOnce = 1;
 
-        modelSwitchState = switchIdle;
+        modelSwitchState = ModelSwitchState::idle;
         currentModel = choiceParameter (Index::model)->getIndex();
         loadModelImpulseResponses (currentModel);
 
@@ -253,12 +247,11 @@ void QuendalProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize
     modelFadeOut.gain = 1.0f;
 
     // The first block starts at the right noise level instead of gliding to it.
-    for (int line = 0; line < 2; ++line)
+    for (auto& line : lines)
     {
-        const auto l = lineParts (line);
-        const float level = floatParameter (l.noiseLevel)->getValue();
-        l.noise.setGain (level * level);
-        l.noise.snapRamps();
+        const float level = floatParameter (line.parameters.noiseLevel)->getValue();
+        line.noise.setGain (level * level);
+        line.noise.snapRamps();
     }
 
     applyParametersToDsp();
@@ -268,9 +261,22 @@ void QuendalProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize
 
 void QuendalProcessor::reset()
 {
-    modelThread.waitUntilIdle();
-    engineA.reset();
-    engineB.reset();
+    // CLAP calls this on the audio thread, so it never waits for a model load under
+    // way: an engine that the load holds is busy and left to it, and its new
+    // convolvers start without history anyway. Preparation waits before it calls this.
+
+    // Every tail stops here: the lines' memories, the combs, the filters' history and
+    // the noise gates, each in constant time. The drive keeps nothing of the signal.
+    // The engines keep their responses and lose only their history.
+    for (auto& line : lines)
+    {
+        line.echoLine.clear();
+        line.comb.clear();
+        line.noiseEnvelope.clear();
+        line.engine.reset();
+    }
+
+    highPass.clearHistory();
     modelFadeIn.gain = modelFadeIn.floor;
     outputMeter.reset();
 }
@@ -281,33 +287,34 @@ void QuendalProcessor::applyParametersToDsp() noexcept
 
     highPass.setCutoffTarget (floatParameter (Index::highPass)->getPhysicalValue());
 
-    for (int line = 0; line < 2; ++line)
+    for (auto& line : lines)
     {
-        const auto l = lineParts (line);
-        const float time = normalised (l.time);
+        const auto& p = line.parameters;
+        auto& echoLine = line.echoLine;
+        const float time = normalised (p.time);
 
-        l.echoLine.setEnableTarget (boolParameter (l.enable)->isOn() ? 1.0f : 0.0f);
-        l.echoLine.setSync (boolParameter (l.sync)->isOn());
-        l.echoLine.setDivisionIndex (EchoTime::divisionIndexFor (time));
-        l.echoLine.setTime (time);
-        l.echoLine.setFeedbackTarget (normalised (l.feedback));
+        echoLine.setEnableTarget (boolParameter (p.enable)->isOn() ? 1.0f : 0.0f);
+        echoLine.setSync (boolParameter (p.sync)->isOn());
+        echoLine.setDivisionIndex (EchoTime::divisionIndexFor (time));
+        echoLine.setTime (time);
+        echoLine.setFeedbackTarget (normalised (p.feedback));
 
         // The swing's depth is in seconds: up to half a second at full amount.
-        const float amount = normalised (l.modulationAmount);
-        l.echoLine.setModulationDepthTarget ((float) ((double) (amount * amount) * 0.5));
-        l.echoLine.setModulationRate (floatParameter (l.modulationSpeed)->getPhysicalValue());
+        const float amount = normalised (p.modulationAmount);
+        echoLine.setModulationDepthTarget ((float) ((double) (amount * amount) * 0.5));
+        echoLine.setModulationRate (floatParameter (p.modulationSpeed)->getPhysicalValue());
 
         // The comb follows the echo time from 1 to 6 ms.
-        l.comb.setTime (0.001f + 0.005f * time);
-        const float colour = juce::jlimit (0.0f, 1.0f, normalised (l.combFilter));
+        line.comb.setTime (0.001f + 0.005f * time);
+        const float colour = juce::jlimit (0.0f, 1.0f, normalised (p.combFilter));
         const float mix = juce::jmin (std::pow (colour, 0.35f), 0.96f);
-        l.comb.setMix (mix);
-        l.comb.setCoefficient (juce::jlimit (-0.999f, 0.999f, 0.7f + 0.25f * mix));
+        line.comb.setMix (mix);
+        line.comb.setCoefficient (juce::jlimit (-0.999f, 0.999f, 0.7f + 0.25f * mix));
 
-        const float noise = normalised (l.noiseLevel);
-        l.noise.setGain (noise * noise);
+        const float noise = normalised (p.noiseLevel);
+        line.noise.setGain (noise * noise);
 
-        l.echoLine.setVolumeTarget (normalised (l.volume));
+        echoLine.setVolumeTarget (normalised (p.volume));
     }
 
     softDrive.drive.setTargetValue (2.0f * normalised (Index::drive) + 1.0f);
@@ -336,11 +343,9 @@ void QuendalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     for (int ch = juce::jmin (numIn, 2); ch < numOut; ++ch)
         buffer.clear (ch, 0, total);
 
-    if (takeRestartRequest (0))
-        echoLineA.restart();
-
-    if (takeRestartRequest (1))
-        echoLineB.restart();
+    for (auto& line : lines)
+        if (line.restartRequested.exchange (false))
+            line.echoLine.restart();
 
     if (parametersChanged.exchange (false, std::memory_order_acquire))
         applyParametersToDsp();
@@ -348,9 +353,9 @@ void QuendalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const double bpm = hostTempo();
     lastTempo.store (bpm, std::memory_order_relaxed);
 
-    for (auto* line : { &echoLineA, &echoLineB })
-        if (bpm != line->getTempo())
-            line->setTempo (bpm);
+    for (auto& line : lines)
+        if (bpm != line.echoLine.getTempo())
+            line.echoLine.setTempo (bpm);
 
     const bool stereo = numIn == 2 && numOut == 2;
     const bool mono = numIn == 1 && (numOut == 1 || numOut == 2);
@@ -386,20 +391,6 @@ void QuendalProcessor::processPiece (juce::AudioBuffer<float>& buffer, int start
 }
 
 //==============================================================================
-QuendalProcessor::LineParts QuendalProcessor::lineParts (int line) noexcept
-{
-    if (line == 0)
-        return { echoLineA, combA, engineA, noiseA, 0,
-                 Index::echoATime, Index::echoAFeedback, Index::echoAVolume, Index::echoASync, Index::echoAEnable,
-                 Index::echoAModulationAmount, Index::echoAModulationSpeed, Index::echoACombFilter,
-                 Index::echoANoise, Index::echoANoiseEnv, Index::echoAPhase };
-
-    return { echoLineB, combB, engineB, noiseB, 1,
-             Index::echoBTime, Index::echoBFeedback, Index::echoBVolume, Index::echoBSync, Index::echoBEnable,
-             Index::echoBModulationAmount, Index::echoBModulationSpeed, Index::echoBCombFilter,
-             Index::echoBNoise, Index::echoBNoiseEnv, Index::echoBPhase };
-}
-
 void QuendalProcessor::processEchoRouting (juce::AudioBuffer<float>& buffer, int n) noexcept
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -428,10 +419,21 @@ void QuendalProcessor::processEchoRouting (juce::AudioBuffer<float>& buffer, int
     if (juce::isPositiveAndBelow (coilMode, (int) numCoilModes))
         routeEchoes (coilMode, left, right, n);
 
-    if (modelSwitchState >= 1 && modelSwitchState <= 3)
-        modelFadeOut.apply (buffer, n);
-    else if (modelSwitchState == 4)
-        modelFadeIn.apply (buffer, n);
+    switch (modelSwitchState)
+    {
+        case ModelSwitchState::fadingOut:
+        case ModelSwitchState::clearing:
+        case ModelSwitchState::loading:
+            modelFadeOut.apply (buffer, n);
+            break;
+
+        case ModelSwitchState::fadingIn:
+            modelFadeIn.apply (buffer, n);
+            break;
+
+        case ModelSwitchState::idle:
+            break;
+    }
 
     auto& mixRamp = floatParameter (Index::mix)->valueRamp;
     mixRamp.takePendingTarget();
@@ -466,6 +468,8 @@ void QuendalProcessor::processEchoRouting (juce::AudioBuffer<float>& buffer, int
 
 void QuendalProcessor::routeEchoes (int coilMode, float* left, float* right, int n) noexcept
 {
+    auto& wetA = lines[0].wet;
+    auto& wetB = lines[1].wet;
     auto* aL = wetA.getWritePointer (0);
     auto* aR = wetA.getWritePointer (1);
     auto* bL = wetB.getWritePointer (0);
@@ -567,123 +571,119 @@ void QuendalProcessor::runLinesInSeries (int n) noexcept
 {
     // Line B processes line A's echoes in the same buffer. A disabled line's
     // convolution and delay are skipped at once, without a ramp.
-    auto* aL = wetA.getWritePointer (0);
-    auto* aR = wetA.getWritePointer (1);
+    auto& wet = lines[0].wet;
+    auto* left = wet.getWritePointer (0);
+    auto* right = wet.getWritePointer (1);
 
-    for (int line = 0; line < 2; ++line)
+    for (auto& line : lines)
     {
-        const auto parts = lineParts (line);
-        phaseStep (parts, wetA, n);
-        noiseStep (parts, aL, aR, n);
-        parts.comb.process (aL, aR, n);
+        phaseStep (line, wet, n);
+        noiseStep (line, left, right, n);
+        line.comb.process (left, right, n);
 
-        if (boolParameter (parts.enable)->isOn())
-            echoStep (parts, wetA, n);
+        if (boolParameter (line.parameters.enable)->isOn())
+            echoStep (line, wet, n);
     }
 }
 
 void QuendalProcessor::runLinesSideBySide (int n) noexcept
 {
     // Both echo steps always run; the Enable switches act through the lines' ramps.
-    const auto a = lineParts (0);
-    const auto b = lineParts (1);
-    auto* aL = wetA.getWritePointer (0);
-    auto* aR = wetA.getWritePointer (1);
-    auto* bL = wetB.getWritePointer (0);
-    auto* bR = wetB.getWritePointer (1);
+    // Each step runs on both lines before the next one, in the order of the lines.
+    for (auto& line : lines)
+        phaseStep (line, line.wet, n);
 
-    phaseStep (a, wetA, n);
-    phaseStep (b, wetB, n);
-    noiseStep (a, aL, aR, n);
-    noiseStep (b, bL, bR, n);
-    a.comb.process (aL, aR, n);
-    b.comb.process (bL, bR, n);
-    echoStep (a, wetA, n);
-    echoStep (b, wetB, n);
+    for (auto& line : lines)
+        noiseStep (line, line.wet.getWritePointer (0), line.wet.getWritePointer (1), n);
+
+    for (auto& line : lines)
+        line.comb.process (line.wet.getWritePointer (0), line.wet.getWritePointer (1), n);
+
+    for (auto& line : lines)
+        echoStep (line, line.wet, n);
 }
 
-void QuendalProcessor::phaseStep (const LineParts& parts, juce::AudioBuffer<float>& target, int n) noexcept
+void QuendalProcessor::phaseStep (const Line& line, juce::AudioBuffer<float>& target, int n) noexcept
 {
-    if (boolParameter (parts.phase)->isOn())
+    if (boolParameter (line.parameters.phase)->isOn())
         target.applyGain (0, n, -1.0f);
 }
 
-void QuendalProcessor::noiseStep (const LineParts& parts, float* left, float* right, int n) noexcept
+void QuendalProcessor::noiseStep (Line& line, float* left, float* right, int n) noexcept
 {
-    if (boolParameter (parts.noiseEnv)->isOn())
-        addEnvelopedNoise (parts.index, dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1), left, right, n);
+    if (boolParameter (line.parameters.noiseEnv)->isOn())
+        line.noiseEnvelope.addEnvelopedNoise (line.noise, dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (1), left, right, n);
     else
-        parts.noise.renderAdd (left, right, n);
+        line.noise.renderAdd (left, right, n);
 }
 
-void QuendalProcessor::echoStep (const LineParts& parts, juce::AudioBuffer<float>& wet, int n) noexcept
+void QuendalProcessor::echoStep (Line& line, juce::AudioBuffer<float>& wet, int n) noexcept
 {
-    parts.engine.processBlock (wet, n, *boolParameter (parts.enable));
-    parts.echoLine.process (wet.getWritePointer (0), wet.getWritePointer (1), n);
+    line.engine.processBlock (wet, n, *boolParameter (line.parameters.enable));
+    line.echoLine.process (wet.getWritePointer (0), wet.getWritePointer (1), n);
 }
 
 void QuendalProcessor::addEnvelopedNoise (int line, const float* detectorLeft, const float* detectorRight,
                                           float* left, float* right, int numSamples) noexcept
 {
-    auto& envelope = line == 0 ? noiseEnvelopeA : noiseEnvelopeB;
-    envelope.addEnvelopedNoise (line == 0 ? noiseA : noiseB, detectorLeft, detectorRight, left, right, numSamples);
+    auto& l = lines[(size_t) line];
+    l.noiseEnvelope.addEnvelopedNoise (l.noise, detectorLeft, detectorRight, left, right, numSamples);
 }
 
 void QuendalProcessor::updateModelSwitch() noexcept
 {
     // Taken anew in every block: the switch loads the index it finds when it clears.
     const int model = juce::jlimit (0, 4, choiceParameter (Index::model)->getIndex());
-    const bool enginesFree = ! engineA.isBusy() && ! engineB.isBusy() && ! modelThread.isLoading();
+    const auto anyLine = [this] (auto&& test) { return std::any_of (lines.begin(), lines.end(), test); };
+    const bool enginesFree = ! anyLine ([] (const Line& l) { return l.engine.isBusy(); }) && ! modelThread.isLoading();
 
     switch (modelSwitchState)
     {
-        case switchIdle:
+        case ModelSwitchState::idle:
             // While an engine is busy the switch starts in a later block.
             if (model != currentModel && enginesFree)
             {
                 modelFadeOut.gain = 1.0f;
-                modelSwitchState = switchFadingOut;
+                modelSwitchState = ModelSwitchState::fadingOut;
             }
             break;
 
-        case switchFadingOut:
-            if (! modelFadeOut.isMoving() && enginesFree && ! engineA.isResetting() && ! engineB.isResetting())
+        case ModelSwitchState::fadingOut:
+            if (! modelFadeOut.isMoving() && enginesFree && ! anyLine ([] (const Line& l) { return l.engine.isResetting(); }))
             {
-                engineA.reset();
-                engineB.reset();
-                modelSwitchState = switchClearing;
+                for (auto& line : lines)
+                    line.engine.reset();
+
+                modelSwitchState = ModelSwitchState::clearing;
             }
             break;
 
-        case switchClearing:
+        case ModelSwitchState::clearing:
             currentModel = model;
 
             // From here on neither engine touches its convolvers, which the load replaces.
-            engineA.clearLoadedFlag();
-            engineB.clearLoadedFlag();
+            for (auto& line : lines)
+                line.engine.clearLoadedFlag();
 
             if (loadModelOnAudioThread || ! modelThread.requestLoad (model))
                 loadModelInThisBlock (model);
 
-            modelSwitchState = switchLoading;
+            modelSwitchState = ModelSwitchState::loading;
             break;
 
-        case switchLoading:
+        case ModelSwitchState::loading:
             if (enginesFree)
             {
                 modelFadeIn.gain = modelFadeIn.floor;
-                modelSwitchState = switchFadingIn;
+                modelSwitchState = ModelSwitchState::fadingIn;
             }
             break;
 
-        case switchFadingIn:
+        case ModelSwitchState::fadingIn:
             if (! modelFadeIn.isMoving())
-                modelSwitchState = switchIdle;
+                modelSwitchState = ModelSwitchState::idle;
             break;
 
-        default:
-            modelSwitchState = switchIdle;
-            break;
     }
 }
 
@@ -703,30 +703,33 @@ void QuendalProcessor::loadModelInThisBlock (int model) noexcept
 
 void QuendalProcessor::loadModelImpulseResponses (int model)
 {
-    struct Responses { const char* a; int aSize; const char* b; int bSize; double levelB; };
+    struct Response { const char* data; int size; double level; };
 
-    // Line B's level is set with every model, so that it never depends on which
-    // model was loaded earlier in the session. It is handed over before line B
+    // Each line's level is set with every model, so that it never depends on which
+    // model was loaded earlier in the session. It is handed over before the line
     // loads, which then starts at it.
-    static const Responses models[] = {
-        { QuendalBinary::irModel0A_wav, QuendalBinary::irModel0A_wavSize,
-          QuendalBinary::irModel0B_wav, QuendalBinary::irModel0B_wavSize, 0.85 },
-        { QuendalBinary::irModel1_wav, QuendalBinary::irModel1_wavSize,
-          QuendalBinary::irModel1_wav, QuendalBinary::irModel1_wavSize, 1.0 },
-        { QuendalBinary::irModel2_wav, QuendalBinary::irModel2_wavSize,
-          QuendalBinary::irModel2_wav, QuendalBinary::irModel2_wavSize, 1.0 },
+    static const Response models[][2] = {
+        { { QuendalBinary::irModel0A_wav, QuendalBinary::irModel0A_wavSize, 1.0 },
+          { QuendalBinary::irModel0B_wav, QuendalBinary::irModel0B_wavSize, 0.85 } },
+        { { QuendalBinary::irModel1_wav, QuendalBinary::irModel1_wavSize, 1.0 },
+          { QuendalBinary::irModel1_wav, QuendalBinary::irModel1_wavSize, 1.0 } },
+        { { QuendalBinary::irModel2_wav, QuendalBinary::irModel2_wavSize, 1.0 },
+          { QuendalBinary::irModel2_wav, QuendalBinary::irModel2_wavSize, 1.0 } },
     };
 
     if (! juce::isPositiveAndBelow (model, (int) std::size (models)))
         return;
 
-    const auto& m = models[(size_t) model];
     const double block = (double) blockSize;
     constexpr float normalise = -1.0f;
 
-    engineA.loadImpulseResponse (m.a, (juce::uint64) m.aSize, sampleRate, block, normalise);
-    engineB.setWetLevel (m.levelB);
-    engineB.loadImpulseResponse (m.b, (juce::uint64) m.bSize, sampleRate, block, normalise);
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const auto& response = models[(size_t) model][i];
+        auto& engine = lines[i].engine;
+        engine.setWetLevel (response.level);
+        engine.loadImpulseResponse (response.data, (juce::uint64) response.size, sampleRate, block, normalise);
+    }
 }
 
 void QuendalProcessor::applySoftClip (float* left, float* right, int n, ostrel::OstrelParameterBool& softClip) noexcept
@@ -767,8 +770,9 @@ void QuendalProcessor::applySoftClip (float* left, float* right, int n, ostrel::
 
 void QuendalProcessor::seedModulators (juce::int64 seed) noexcept
 {
-    echoLineA.setRandomSeed (seed);
-    echoLineB.setRandomSeed (seed + 2);
+    // Two apart: each line's echo line seeds its two modulators with seed and seed + 1.
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i].echoLine.setRandomSeed (seed + 2 * (juce::int64) i);
 }
 
 //==============================================================================
@@ -776,23 +780,21 @@ double QuendalProcessor::getTailLengthSeconds() const
 {
     const auto line = [this] (int index)
     {
-        const auto time = index == 0 ? Index::echoATime : Index::echoBTime;
-        const auto sync = index == 0 ? Index::echoASync : Index::echoBSync;
-        const auto amount = index == 0 ? Index::echoAModulationAmount : Index::echoBModulationAmount;
-        const float normalisedTime = parameters[(size_t) time]->getValue();
-        const float depth = parameters[(size_t) amount]->getValue();
+        const auto& p = lineParameters[index];
+        const float normalisedTime = parameters[(size_t) p.time]->getValue();
+        const float depth = parameters[(size_t) p.modulationAmount]->getValue();
 
         // As applyParametersToDsp() sets them: the free or synced time, the swing's
         // depth in seconds on top, the comb from 1 to 6 ms.
-        const double seconds = boolParameter (sync)->isOn()
+        const double seconds = boolParameter (p.sync)->isOn()
             ? 60.0 / lastTempo.load (std::memory_order_relaxed)
                 * EchoTime::divisions[(size_t) juce::jlimit (0, EchoTime::numDivisions - 1, EchoTime::divisionIndexFor (normalisedTime))].beats
             : (double) EchoTime::freeSecondsFor (normalisedTime);
 
         EchoTail::Line l;
-        l.enabled = boolParameter (index == 0 ? Index::echoAEnable : Index::echoBEnable)->isOn();
+        l.enabled = boolParameter (p.enable)->isOn();
         l.delaySeconds = seconds + (double) (depth * depth) * 0.5;
-        l.feedback = parameters[(size_t) (index == 0 ? Index::echoAFeedback : Index::echoBFeedback)]->getValue();
+        l.feedback = parameters[(size_t) p.feedback]->getValue();
         l.combSeconds = 0.001 + 0.005 * (double) normalisedTime;
         return l;
     };

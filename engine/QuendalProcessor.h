@@ -63,6 +63,11 @@ public:
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
+
+    /** Stops every tail: silence in gives silence out from the next block on. Keeps
+        the loaded impulse responses. Also the last step of every preparation.
+        Real-time safe (CLAP's reset is an audio-thread call): never waits for a model
+        load, takes no lock and allocates nothing. */
     void reset() override;
 
     juce::AudioProcessorEditor* createEditor() override;
@@ -114,7 +119,7 @@ public:
     ostrel::OstrelParameterBool* boolParameter (Index i) const noexcept;
 
     /** A line's restart request (line 0 = A, 1 = B): raised whenever its Enable is set on. */
-    bool takeRestartRequest (int line) noexcept  { return restartRequested[(size_t) line].exchange (false); }
+    bool takeRestartRequest (int line) noexcept  { return lines[(size_t) line].restartRequested.exchange (false); }
 
     //==============================================================================
     /** The signal chain, in place on channels 0 and 1 of a buffer of at least n samples (n <= blockSize). */
@@ -141,19 +146,20 @@ public:
         model thread's. An index without responses loads nothing. */
     void loadModelImpulseResponses (int model);
 
-    enum ModelSwitchState { switchIdle = 0, switchFadingOut, switchClearing, switchLoading, switchFadingIn };
+    /** The model switch's steps, in the order a switch takes them. */
+    enum class ModelSwitchState { idle, fadingOut, clearing, loading, fadingIn };
 
     // The model switch as it stands; for tests and inspection, not while a block runs.
-    int getModelSwitchState() const noexcept                        { return modelSwitchState; }
+    ModelSwitchState getModelSwitchState() const noexcept           { return modelSwitchState; }
     int getCurrentModel() const noexcept                            { return currentModel; }
     bool isModelThreadLoading() const noexcept                      { return modelThread.isLoading(); }
-    const ostrel::ConvolverEngine& getEngine (int line) const noexcept  { return line == 0 ? engineA : engineB; }
+    const ostrel::ConvolverEngine& getEngine (int line) const noexcept  { return lines[(size_t) line].engine; }
 
     /** Re-seeds the echo lines' random drift, so that a render repeats exactly. */
     void seedModulators (juce::int64 seed) noexcept;
 
     /** True once both noise players hold the recording (their loaders run after preparation). */
-    bool isNoiseLoaded() const noexcept  { return noiseA.isLoaded() && noiseB.isLoaded(); }
+    bool isNoiseLoaded() const noexcept  { return lines[0].noise.isLoaded() && lines[1].noise.isLoaded(); }
 
     float getOutputLevel() const noexcept  { return outputMeter.published.load (std::memory_order_relaxed); }
 
@@ -169,19 +175,39 @@ public:
     enum CoilMode { serial = 0, parallel, pingPong, monoSum, midSide, numCoilModes };
 
 private:
-    /** One echo line's blocks and the parameters that drive them. */
-    struct LineParts
+    /** The parameters that drive one echo line; a per-line parameter is added here
+        and in the two rows of lineParameters. */
+    struct LineParameters
     {
-        EchoLine& echoLine;
-        CombFilter& comb;
-        ostrel::ConvolverEngine& engine;
-        ostrel::Playback& noise;
-        int index;
         Index time, feedback, volume, sync, enable, modulationAmount, modulationSpeed, combFilter, noiseLevel, noiseEnv, phase;
     };
 
+    static constexpr LineParameters lineParameters[2] = {
+        { Index::echoATime, Index::echoAFeedback, Index::echoAVolume, Index::echoASync, Index::echoAEnable,
+          Index::echoAModulationAmount, Index::echoAModulationSpeed, Index::echoACombFilter,
+          Index::echoANoise, Index::echoANoiseEnv, Index::echoAPhase },
+        { Index::echoBTime, Index::echoBFeedback, Index::echoBVolume, Index::echoBSync, Index::echoBEnable,
+          Index::echoBModulationAmount, Index::echoBModulationSpeed, Index::echoBCombFilter,
+          Index::echoBNoise, Index::echoBNoiseEnv, Index::echoBPhase },
+    };
+
+    /** One echo line: its blocks, its wet buffer and its restart flag, with the
+        parameters that drive them. The audio thread owns everything but the flag. */
+    struct Line
+    {
+        Line (const LineParameters& p) : parameters (p) {}
+
+        const LineParameters parameters;
+        ostrel::ConvolverEngine engine;
+        EchoLine echoLine;
+        CombFilter comb;
+        juce::AudioBuffer<float> wet;
+        NoiseEnvelope noiseEnvelope;
+        ostrel::Playback noise;
+        std::atomic<bool> restartRequested { false };  // any thread raises it, the audio thread takes it
+    };
+
     void createParameters();
-    LineParts lineParts (int line) noexcept;
     void loadModelInThisBlock (int model) noexcept;
     double hostTempo() const;
     void processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples, bool stereo, int numOut) noexcept;
@@ -189,29 +215,24 @@ private:
     void routeEchoes (int coilMode, float* left, float* right, int numSamples) noexcept;
     void runLinesInSeries (int numSamples) noexcept;
     void runLinesSideBySide (int numSamples) noexcept;
-    void phaseStep (const LineParts&, juce::AudioBuffer<float>& target, int numSamples) noexcept;
-    void noiseStep (const LineParts&, float* left, float* right, int numSamples) noexcept;
-    void echoStep (const LineParts&, juce::AudioBuffer<float>& wet, int numSamples) noexcept;
+    void phaseStep (const Line&, juce::AudioBuffer<float>& target, int numSamples) noexcept;
+    void noiseStep (Line&, float* left, float* right, int numSamples) noexcept;
+    void echoStep (Line&, juce::AudioBuffer<float>& wet, int numSamples) noexcept;
 
     std::array<juce::RangedAudioParameter*, QuendalParameters::numParameters> parameters {};
-    std::array<std::atomic<bool>, 2> restartRequested {};
 
-    ostrel::ConvolverEngine engineA, engineB;
+    // Before the model thread, so that it is stopped (and a load under way has
+    // finished) before the engines it fills go.
+    std::array<Line, 2> lines { { { lineParameters[0] }, { lineParameters[1] } } };
+
     int currentModel = 0;
-    int modelSwitchState = 0;
+    ModelSwitchState modelSwitchState = ModelSwitchState::idle;
     ostrel::FadeRamp modelFadeIn, modelFadeOut;
 
-    // After the engines, so that it is stopped (and a load under way has finished)
-    // before they go.
     ModelThread modelThread { *this };
 
-    EchoLine echoLineA, echoLineB;
-    CombFilter combA, combB;
     ostrel::SoftDrive softDrive;
     ostrel::StateVariableFilter highPass;
-    juce::AudioBuffer<float> wetA, wetB;
-    NoiseEnvelope noiseEnvelopeA, noiseEnvelopeB;
-    ostrel::Playback noiseA, noiseB;
     ostrel::EnvelopeFollower envelopeFollower;
     OutputMeter outputMeter;
     int preparedOnce = -1;

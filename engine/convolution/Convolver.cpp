@@ -8,24 +8,37 @@ Convolver::Convolver()
 {
 }
 
-Convolver::Convolver (ThreadStart threadStart)
-    : backgroundThread (std::make_unique<ConvolverBackgroundThread> (*this))
+Convolver::Convolver (ThreadStart howToStart)
+    : threadStart (howToStart)
 {
     jobDone.signal();
-
-    const bool started = threadStart == ThreadStart::start
-                          && backgroundThread->startThread (juce::Thread::Priority::highest);
-
-    // Waiting on a thread that never runs would hang the audio thread for good.
-    tailInline = ! started || ! backgroundThread->isThreadRunning();
 }
 
 Convolver::~Convolver()
 {
+    if (backgroundThread == nullptr)
+        return;
+
     backgroundThread->signalThreadShouldExit();
     backgroundThread->notify();
     backgroundThread->stopThread (1000);
     backgroundThread.reset();
+}
+
+void Convolver::tailStageBuilt()
+{
+    if (backgroundThread != nullptr || threadStart == ThreadStart::refuse)
+        return;
+
+    auto thread = std::make_unique<ConvolverBackgroundThread> (*this);
+
+    // Waiting on a thread that never runs would hang the audio thread for good: a
+    // refused thread leaves the tail inline.
+    if (thread->startThread (juce::Thread::Priority::highest) && thread->isThreadRunning())
+    {
+        backgroundThread = std::move (thread);
+        tailInline = false;
+    }
 }
 
 void Convolver::startBackgroundProcessing() noexcept

@@ -13,7 +13,8 @@ namespace ostrel
 class ConvolverBackgroundThread;
 
 /** A DoubleConvolver whose long tail stage runs on a thread of its own,
-    "ConvolutionBackground", started by the constructor.
+    "ConvolutionBackground", started by init() when the response reaches the tail
+    stage; a shorter response (every model's) needs and starts no thread.
 
     At the end of each tail block the audio thread waits for the previous tail job
     (without a time limit: the output is never taken from a half-finished tail),
@@ -27,8 +28,9 @@ public:
     Convolver();
     ~Convolver() override;
 
-    /** True when the tail runs on the background thread, false when it runs inline. */
-    bool hasBackgroundThread() const noexcept  { return ! tailInline; }
+    /** True when the tail runs on the background thread; false before init(), without a
+        tail stage, or when the tail runs inline. */
+    bool hasBackgroundThread() const noexcept  { return backgroundThread != nullptr; }
 
 protected:
     enum class ThreadStart
@@ -41,6 +43,7 @@ protected:
 
     void startBackgroundProcessing() noexcept override;
     void waitForBackgroundProcessing() noexcept override;
+    void tailStageBuilt() override;
 
 private:
     friend class ConvolverBackgroundThread;
@@ -48,7 +51,8 @@ private:
     std::unique_ptr<ConvolverBackgroundThread> backgroundThread;
     juce::WaitableEvent jobDone { true };
     std::atomic<bool> jobPending { false };   // lets the audio thread skip the event when the job is done
-    bool tailInline = false;
+    ThreadStart threadStart;
+    bool tailInline = true;                    // until a thread runs
 };
 
 /** The thread that runs a Convolver's tail jobs: it sleeps until woken, runs one job

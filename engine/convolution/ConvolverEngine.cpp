@@ -224,7 +224,7 @@ bool ConvolverEngine::install (const juce::AudioBuffer<float>& response, double 
     // A rebuild thread waiting for this load goes on from the new response once it
     // has the engine, and the output stays faded out until it is done.
     if (! isThreadRunning())
-        rebuildState.store (-1, std::memory_order_release);
+        rebuildState.store (RebuildState::idle, std::memory_order_release);
 
     fadeStep.store (1.0f / ((float) newHostSampleRate * rebuildFadeSeconds), std::memory_order_release);
 
@@ -324,7 +324,7 @@ void ConvolverEngine::processBlock (juce::AudioBuffer<float>& buffer, int numSam
 
     // While the rebuild thread may be replacing the convolvers they are left alone,
     // even when a load in between has set rebuildDone; the output is faded out then anyway.
-    const bool rebuilding = rebuildState.load (std::memory_order_acquire) == 2;
+    const bool rebuilding = rebuildState.load (std::memory_order_acquire) == RebuildState::rebuilding;
 
     if (! rebuilding && loaded.load (std::memory_order_acquire) && rebuildDone.load (std::memory_order_acquire)
         && left->isReady() && right->isReady())
@@ -339,11 +339,11 @@ void ConvolverEngine::processBlock (juce::AudioBuffer<float>& buffer, int numSam
             convolve (bufferLeft + start, bufferRight + start, juce::jmin (piece, numSamples - start), enable);
     }
 
-    const int state = rebuildState.load (std::memory_order_acquire);
+    const auto state = rebuildState.load (std::memory_order_acquire);
 
-    if (state == 3)
+    if (state == RebuildState::fadingIn)
         fadeInRamp.apply (buffer, numSamples);
-    else if (state == 1 || state == 2)
+    else if (state == RebuildState::fadingOut || state == RebuildState::rebuilding)
         fadeOutRamp.apply (buffer, numSamples);
 
     runCountdown (numSamples);
@@ -351,11 +351,11 @@ void ConvolverEngine::processBlock (juce::AudioBuffer<float>& buffer, int numSam
 
 void ConvolverEngine::runRebuildSteps() noexcept
 {
-    int state = rebuildState.load (std::memory_order_acquire);
+    auto state = rebuildState.load (std::memory_order_acquire);
 
     switch (state)
     {
-        case 0:
+        case RebuildState::requested:
             // A thread left over from an earlier rebuild is asked to end; this block
             // never waits for it, a later one goes on once it has.
             if (isThreadRunning())
@@ -366,17 +366,17 @@ void ConvolverEngine::runRebuildSteps() noexcept
 
             fadeOutRamp.step = fadeStep.load (std::memory_order_acquire);
             fadeOutRamp.gain = 1.0f;
-            rebuildState.compare_exchange_strong (state, 1, std::memory_order_acq_rel);
+            rebuildState.compare_exchange_strong (state, RebuildState::fadingOut, std::memory_order_acq_rel);
             return;
 
-        case 1:
+        case RebuildState::fadingOut:
             if (fadeOutRamp.isMoving() || isThreadRunning())
                 return;
 
             reset();
             rebuildDone.store (false, std::memory_order_release);
             timerTicks.store (0, std::memory_order_relaxed);
-            rebuildState.store (2, std::memory_order_release);
+            rebuildState.store (RebuildState::rebuilding, std::memory_order_release);
             rebuildAbortRequested.store (false, std::memory_order_release);
 
             if (! startThread (juce::Thread::Priority::highest))
@@ -384,23 +384,23 @@ void ConvolverEngine::runRebuildSteps() noexcept
 
             return;
 
-        case 2:
+        case RebuildState::rebuilding:
             if (rebuildDone.load (std::memory_order_acquire) && ! isThreadRunning())
             {
                 fadeInRamp.step = fadeStep.load (std::memory_order_acquire);
                 fadeInRamp.gain = fadeInRamp.floor;
-                rebuildState.compare_exchange_strong (state, 3, std::memory_order_acq_rel);
+                rebuildState.compare_exchange_strong (state, RebuildState::fadingIn, std::memory_order_acq_rel);
             }
 
             return;
 
-        case 3:
+        case RebuildState::fadingIn:
             if (! fadeInRamp.isMoving())
-                rebuildState.compare_exchange_strong (state, -1, std::memory_order_acq_rel);
+                rebuildState.compare_exchange_strong (state, RebuildState::idle, std::memory_order_acq_rel);
 
             return;
 
-        default:
+        case RebuildState::idle:
             return;
     }
 }
@@ -411,7 +411,7 @@ void ConvolverEngine::runCountdown (int numSamples) noexcept
 
     if (countdown > 0)
     {
-        if (rebuildState.load (std::memory_order_acquire) != -1)
+        if (rebuildState.load (std::memory_order_acquire) != RebuildState::idle)
             return;
 
         countdown -= numSamples;
@@ -431,17 +431,17 @@ void ConvolverEngine::runCountdown (int numSamples) noexcept
     }
 
     rebuildCountdown.store (countdownOff, std::memory_order_release);
-    int idle = -1;
-    rebuildState.compare_exchange_strong (idle, 0, std::memory_order_acq_rel);
+    auto idle = RebuildState::idle;
+    rebuildState.compare_exchange_strong (idle, RebuildState::requested, std::memory_order_acq_rel);
 }
 
 void ConvolverEngine::timerCallback()
 {
     if (timerTicks.load (std::memory_order_relaxed) >= 2)
     {
-        int idle = -1;
+        auto idle = RebuildState::idle;
 
-        if (rebuildState.compare_exchange_strong (idle, 0, std::memory_order_acq_rel))
+        if (rebuildState.compare_exchange_strong (idle, RebuildState::requested, std::memory_order_acq_rel))
             stopTimer();
         else
             timerTicks.store (2, std::memory_order_relaxed);
@@ -503,7 +503,7 @@ void ConvolverEngine::reset() noexcept
         // A rebuild thread that has yet to take the engine keeps its state, so
         // that the output stays faded out until its convolvers are in.
         if (! isThreadRunning())
-            rebuildState.store (-1, std::memory_order_release);
+            rebuildState.store (RebuildState::idle, std::memory_order_release);
 
         resetting.store (false, std::memory_order_release);
     }

@@ -133,8 +133,10 @@ public:
         rebuild under way; 0 starts one at the next block. Any thread. */
     void setRebuildCountdown (int numSamples) noexcept  { rebuildCountdown.store (numSamples, std::memory_order_release); }
 
-    /** -1 idle, 0 requested, 1 fading out, 2 rebuilding, 3 fading in. */
-    int getRebuildState() const noexcept    { return rebuildState.load (std::memory_order_acquire); }
+    /** A rebuild's steps, in the order it takes them. */
+    enum class RebuildState { idle, requested, fadingOut, rebuilding, fadingIn };
+
+    RebuildState getRebuildState() const noexcept  { return rebuildState.load (std::memory_order_acquire); }
     bool isRebuildDone() const noexcept     { return rebuildDone.load (std::memory_order_acquire); }
     int getRebuildCountdown() const noexcept { return rebuildCountdown.load (std::memory_order_acquire); }
 
@@ -178,6 +180,10 @@ public:
     double getIrSampleRate() const noexcept        { return irSampleRate; }
     double getAppliedGain() const noexcept         { return appliedGain; }
     int getWetBufferSize() const noexcept          { return wetBuffer.getNumSamples(); }
+
+    /** How many of the two convolvers run a tail stage on a thread of their own: none
+        unless the response is longer than two tail partitions. */
+    int getBackgroundThreadCount() const noexcept  { return (int) left->hasBackgroundThread() + (int) right->hasBackgroundThread(); }
 
     /** The response at its own rate, after the gain or normalisation. */
     const juce::AudioBuffer<float>& getImpulseResponse() const noexcept          { return irBuffer; }
@@ -247,7 +253,7 @@ private:
 
     std::atomic<int> timerTicks { 0 };
     std::atomic<int> rebuildCountdown { countdownOff };
-    std::atomic<int> rebuildState { -1 };
+    std::atomic<RebuildState> rebuildState { RebuildState::idle };
     std::atomic<bool> rebuildDone { false };
     std::atomic<bool> rebuildActive { false };
     std::atomic<bool> rebuildAbortRequested { false };

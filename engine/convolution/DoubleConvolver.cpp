@@ -123,6 +123,10 @@ bool DoubleConvolver::init (int headSize, int tailSize, const float* r, int leng
     precalculatedPos = 0;
     silentRun = 0;
     flushLength = (std::int64_t) length + stagesFlushedAfterTailBlocks * (std::int64_t) T;
+
+    if (! tailPrecalculated.isEmpty())
+        tailStageBuilt();
+
     ready.store (true, std::memory_order_release);
     return true;
 }

@@ -88,6 +88,10 @@ protected:
     /** Returns once the last tail job has finished; here at once. */
     virtual void waitForBackgroundProcessing() noexcept;
 
+    /** Called by init() when the response reaches the tail stage, once the stages are
+        built and before the convolver is ready; here nothing. */
+    virtual void tailStageBuilt() {}
+
 private:
     static constexpr int maxHeads = 24;
 

@@ -51,7 +51,7 @@ void Playback::setResourceKey (const juce::String& key)
 void Playback::requestLoad() noexcept
 {
     playing = false;
-    loaderState = loadRequested;
+    loaderState = LoaderState::requested;
 }
 
 //==============================================================================
@@ -61,7 +61,7 @@ void Playback::prepare (double sampleRate)
 
     // While the loader runs it owns the source's rate and length; the take-over
     // works the speed out from them with the rate set here.
-    const bool sourceIsStable = loaderState.load() != loadRunning;
+    const bool sourceIsStable = loaderState.load() != LoaderState::running;
 
     if (sourceIsStable)
     {
@@ -80,7 +80,7 @@ void Playback::prepare (double sampleRate)
 
 void Playback::startRequestedLoad()
 {
-    if (loaderState.load() != loadRequested)
+    if (loaderState.load() != LoaderState::requested)
         return;
 
     // A previous pass may still be on its way out after raising loaderDone.
@@ -90,7 +90,7 @@ void Playback::startRequestedLoad()
     loaderDone = false;
 
     if (startThread (juce::Thread::Priority::highest))
-        loaderState = loadRunning;
+        loaderState = LoaderState::running;
 }
 
 void Playback::startPlayback (bool startPlaying)
@@ -184,11 +184,11 @@ void Playback::loadFromFile()
 
 void Playback::updateLoaderState() noexcept
 {
-    if (loaderState.load (std::memory_order_relaxed) != loadRunning
+    if (loaderState.load (std::memory_order_relaxed) != LoaderState::running
          || ! loaderDone.load (std::memory_order_acquire))
         return;
 
-    loaderState = loadFinished;
+    loaderState = LoaderState::finished;
 
     if (loaded.load())
     {
@@ -208,7 +208,7 @@ void Playback::updateLoaderState() noexcept
 void Playback::randomizeStart()
 {
     // Until the audio thread has taken a load over, the loader owns the source.
-    if (! loaded.load() || loaderState.load() == loadRunning)
+    if (! loaded.load() || loaderState.load() == LoaderState::running)
     {
         randomStartPending = true;
         return;

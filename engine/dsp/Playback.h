@@ -32,12 +32,12 @@ namespace ostrel
 class Playback : public juce::Thread
 {
 public:
-    enum LoaderState
+    enum class LoaderState
     {
-        loaderIdle = -1,
-        loadFinished = 0,
-        loadRequested = 1,
-        loadRunning = 2
+        idle,
+        finished,
+        requested,
+        running
     };
 
     Playback();
@@ -105,7 +105,7 @@ public:
     bool isLoaded() const noexcept              { return loaded.load(); }
     bool hasEnded() const noexcept              { return ended; }
     bool isKeyMissing() const noexcept          { return keyMissing.load(); }
-    int getLoaderState() const noexcept         { return loaderState.load(); }
+    LoaderState getLoaderState() const noexcept { return loaderState.load(); }
 
     double getPosition() const noexcept         { return position; }
     double getSpeed() const noexcept            { return speed; }
@@ -140,7 +140,7 @@ private:
     double rateRatio = 1.0;
     int numChannels = 0;
     int lengthInSamples = 0;
-    std::atomic<int> loaderState { loaderIdle };
+    std::atomic<LoaderState> loaderState { LoaderState::idle };
 
     juce::AudioBuffer<float> buffer;
     std::unique_ptr<juce::AudioFormatReader> reader;

@@ -50,6 +50,9 @@ public:
     /** Clears the integrators and ends every glide; leaves the coefficients neutral until the next update. */
     void reset() noexcept;
 
+    /** Clears the integrators alone: the signal's history goes, the coefficients and glides stay. */
+    void clearHistory() noexcept                    { s1[0] = s1[1] = s2[0] = s2[1] = 0.0f; }
+
     /** One step on channel 0 or 1 with the present coefficients; the ramps stay where they are. */
     float processSample (float x, int channel) noexcept
     {

@@ -90,3 +90,51 @@ TEST (CombFilter, ItsLongestDelayNeedsNoNewMemoryWhileAudioRuns)
     EXPECT_NEAR (left[4800], 0.378f, 1.0e-3f);
     EXPECT_EQ (left[4799], 0.0f);
 }
+
+TEST (CombFilter, AClearSoundsExactlyAsAFreshlyPreparedComb)
+{
+    // The clear leaves the memory as it is; what it held must never come back, also
+    // when the delay grows beyond what was written since, and in calls of any length.
+    CombFilter used, fresh;
+
+    for (auto* comb : { &used, &fresh })
+    {
+        comb->prepare (48000.0, 256);
+        comb->setTime (0.002f);
+        comb->setMix (0.9f);
+        comb->setCoefficient (0.9f);
+    }
+
+    juce::Random random (3);
+    std::vector<float> noise (5000);
+
+    for (auto& x : noise)
+        x = random.nextFloat() - 0.5f;
+
+    auto right = noise;
+    used.process (noise.data(), right.data(), (int) noise.size());
+    used.clear();
+
+    std::vector<float> a, b;
+
+    for (int call = 0; call < 40; ++call)
+    {
+        if (call == 10)
+            for (auto* comb : { &used, &fresh })
+                comb->setTime (0.04f);
+
+        const int n = 1 + (call * 37) % 200;
+        std::vector<float> x ((size_t) n);
+
+        for (auto& v : x)
+            v = 0.3f * (random.nextFloat() - 0.5f);
+
+        auto l1 = x, r1 = x, l2 = x, r2 = x;
+        used.process (l1.data(), r1.data(), n);
+        fresh.process (l2.data(), r2.data(), n);
+        a.insert (a.end(), l1.begin(), l1.end());
+        b.insert (b.end(), l2.begin(), l2.end());
+    }
+
+    EXPECT_EQ (a, b);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "engine/EchoLine.h"
 #include "engine/EchoTime.h"
+#include "support/reference/ReferenceEchoLine.h"
 
 namespace
 {
@@ -172,4 +173,92 @@ TEST (EchoLine, PreparingAgainAtALowerRateKeepsItsWritesInsideTheShorterMemory)
     l.run (more);
 
     EXPECT_EQ (arrival (l.impulse (441 + 200)), 441);
+}
+
+TEST (EchoLine, ARestartSoundsAsIfItsMemoryHadBeenCleared)
+{
+    // The line restarts without touching its memory; the reference line clears it.
+    // Both are filled with loud noise through a 0.9 feedback, restarted between two
+    // uneven calls and then fed a quiet signal and silence: whatever of the noise
+    // came back would stand far above the two lines' rounding differences.
+    const struct { const char* name; double rate; float x; bool synced; int division; double bpm; float depth; } cases[] = {
+        { "24 samples, one at a time", 24000.0, 0.0f,          false, 0, 120.0, 0.0f },
+        { "100 ms",                    48000.0, 2.0f / 3.0f,  false, 0, 120.0, 0.0f },
+        { "2 s, swinging",             48000.0, 0.0f,         true,  1, 120.0, 0.2f },
+        { "the whole memory",          8000.0,  1.0f,         true,  0, 30.0,  0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        EchoLine line;
+        ReferenceEchoLine reference;
+        const int block = 64;
+
+        auto setUp = [&] (auto& l)
+        {
+            l.setRandomSeed (42);
+            l.setSync (c.synced);
+            l.setDivisionIndex (c.division);
+            l.setTime (c.x);
+            l.prepare (c.rate, block);
+            l.setTempo (c.bpm);
+            l.setEnableTarget (1.0f);
+            l.setVolumeTarget (1.0f);
+            l.setFeedbackTarget (0.9f);
+            l.setModulationDepthTarget (c.depth);
+        };
+
+        setUp (line);
+        setUp (reference);
+
+        const int memory = (int) line.getMaxDelay();
+        juce::Random random (5);
+        std::vector<float> ours, theirs;
+
+        auto run = [&] (int length, float amplitude, bool keep)
+        {
+            for (int done = 0; done < length;)
+            {
+                const int n = juce::jmin (block - 7 + done % 13, length - done);
+                std::vector<float> l ((size_t) n), r ((size_t) n);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    l[(size_t) i] = amplitude * (random.nextFloat() - 0.5f);
+                    r[(size_t) i] = amplitude * std::sin (0.01f * (float) (done + i));
+                }
+
+                auto l2 = l, r2 = r;
+                line.process (l.data(), r.data(), n);
+                reference.process (l2.data(), r2.data(), n);
+
+                if (keep)
+                {
+                    ours.insert (ours.end(), l.begin(), l.end());
+                    ours.insert (ours.end(), r.begin(), r.end());
+                    theirs.insert (theirs.end(), l2.begin(), l2.end());
+                    theirs.insert (theirs.end(), r2.begin(), r2.end());
+                }
+
+                done += n;
+            }
+        };
+
+        run (memory + 3000, 1.6f, false);
+        line.restart();
+        reference.restart();
+        run (memory / 3, 0.02f, true);
+        run (memory + 2000, 0.0f, true);
+
+        double error = 0.0, energy = 0.0;
+
+        for (size_t i = 0; i < ours.size(); ++i)
+        {
+            error += ((double) ours[i] - (double) theirs[i]) * ((double) ours[i] - (double) theirs[i]);
+            energy += (double) theirs[i] * (double) theirs[i];
+        }
+
+        ASSERT_GT (energy, 0.0) << c.name;
+        EXPECT_LT (std::sqrt (error / energy), 1.0e-4) << c.name;
+    }
 }

@@ -53,7 +53,12 @@ TEST (QuendalProcessorRealTime, NoBlockAllocatesWhileEveryParameterIsSwept)
         juce::AudioBuffer<float> hostBlock (buffer.getArrayOfWritePointers(), 2, n);
 
         {
+            // Now and then a host's reset between two blocks, on the audio thread as CLAP has it.
             ScopedAllocationCounter counter;
+
+            if (step % 17 == 5)
+                processor.reset();
+
             processor.processBlock (hostBlock, midi);
             allocations += counter.count();
         }
@@ -64,6 +69,32 @@ TEST (QuendalProcessorRealTime, NoBlockAllocatesWhileEveryParameterIsSwept)
     }
 
     EXPECT_EQ (allocations, 0);
+}
+
+TEST (QuendalProcessorRealTime, AResetWhileAModelLoadsAllocatesNothing)
+{
+    if (! ScopedAllocationCounter::isCounting())
+        GTEST_SKIP() << "allocations can't be counted in this build (the Windows C runtime can't be interposed)";
+
+    QuendalProcessor processor;
+    processor.prepareToPlay (192000.0, 64);
+    processor.parameter (Index::model)->setValueNotifyingHost (1.0f / 9.0f);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+
+    for (int b = 0; b < 200 && processor.getModelSwitchState() != QuendalProcessor::ModelSwitchState::loading; ++b)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+    }
+
+    ASSERT_EQ (processor.getModelSwitchState(), QuendalProcessor::ModelSwitchState::loading);
+
+    // The counter sees this thread alone: the model thread's load allocates as it must.
+    ScopedAllocationCounter counter;
+    processor.reset();
+    EXPECT_EQ (counter.count(), 0);
 }
 
 TEST (QuendalProcessorRealTime, TheCounterSeesAnAllocation)

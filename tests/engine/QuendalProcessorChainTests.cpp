@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include "support/ProcessorHarness.h"
 
+#include <functional>
+
 using namespace testsupport;
 
 namespace
@@ -386,4 +388,56 @@ TEST (QuendalProcessorChain, TheOutputMeterFollowsTheOutputsPeak)
 
     chain.processor.reset();
     EXPECT_EQ (chain.processor.getOutputLevel(), 0.0f);
+}
+
+TEST (QuendalProcessorChain, EveryResetAndPreparationStopsTheTailsAndKeepsTheModel)
+{
+    // Both loops near their limit, the comb, the drive and the high-pass busy: after
+    // loud noise, a quarter second of silence would still ring at about half scale.
+    // A reset, or a preparation like a host's re-activation, silences it at once.
+    const struct { const char* name; bool stops; std::function<void (QuendalProcessor&)> act; } cases[] = {
+        { "nothing",                false, [] (QuendalProcessor&) {} },
+        { "a reset",                true,  [] (QuendalProcessor& p) { p.reset(); } },
+        { "the same preparation",   true,  [] (QuendalProcessor& p) { p.prepareToPlay (rate, block); } },
+        { "a preparation for 256",  true,  [] (QuendalProcessor& p) { p.prepareToPlay (rate, 256); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        QuendalProcessor processor;
+        processor.seedModulators (3);
+
+        for (auto i : { Index::echoAFeedback, Index::echoBFeedback })
+            setNormalised (processor, i, 0.9f);
+
+        for (auto i : { Index::echoACombFilter, Index::echoBCombFilter, Index::drive })
+            setNormalised (processor, i, 0.5f);
+
+        setPhysical (processor, Index::highPass, 300.0f);
+        processor.prepareToPlay (rate, block);
+
+        juce::AudioBuffer<float> loud (2, 24000);
+        juce::Random random (9);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < loud.getNumSamples(); ++i)
+                loud.setSample (ch, i, random.nextFloat() - 0.5f);
+
+        render (processor, loud, block);
+        c.act (processor);
+
+        juce::AudioBuffer<float> silence (2, (int) (0.25 * rate));
+        silence.clear();
+        render (processor, silence, block);
+
+        const float peak = juce::jmax (peakOf (silence, 0), peakOf (silence, 1));
+
+        if (c.stops)
+            EXPECT_EQ (peak, 0.0f) << c.name;
+        else
+            EXPECT_GT (peak, 0.1f) << "the tail that the other cases must stop";
+
+        EXPECT_TRUE (processor.getEngine (0).isLoaded() && processor.getEngine (1).isLoaded()) << c.name;
+        EXPECT_EQ (processor.getModelSwitchState(), QuendalProcessor::ModelSwitchState::idle) << c.name;
+    }
 }

@@ -145,11 +145,11 @@ TEST (QuendalProcessorConcurrency, RendersWhileEverythingElseChangesAndEndsIdleO
             silence.clear();
             processor->processBlock (silence, midi);
 
-            if (processor->getModelSwitchState() == QuendalProcessor::switchIdle && processor->getCurrentModel() == last)
+            if (processor->getModelSwitchState() == QuendalProcessor::ModelSwitchState::idle && processor->getCurrentModel() == last)
                 break;
         }
 
-        EXPECT_EQ (processor->getModelSwitchState(), QuendalProcessor::switchIdle);
+        EXPECT_EQ (processor->getModelSwitchState(), QuendalProcessor::ModelSwitchState::idle);
         EXPECT_EQ (processor->getCurrentModel(), last);
         EXPECT_FALSE (processor->isModelThreadLoading());
 

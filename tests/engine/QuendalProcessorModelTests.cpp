@@ -17,6 +17,7 @@ constexpr int block = 256;
 constexpr int fade = 1440;   // 30 ms at 48 kHz
 
 enum class Loading { onModelThread, onAudioThread };
+using State = QuendalProcessor::ModelSwitchState;
 
 const char* describe (Loading l)
 {
@@ -55,7 +56,7 @@ struct Switching
     }
 
     /** One host block of a steady tone, in place; returns the state after it. */
-    int process (juce::AudioBuffer<float>& signal, int blockIndex)
+    State process (juce::AudioBuffer<float>& signal, int blockIndex)
     {
         juce::AudioBuffer<float> piece (signal.getArrayOfWritePointers(), 2, blockIndex * block, block);
         juce::MidiBuffer midi;
@@ -71,7 +72,7 @@ struct Switching
     }
 
     /** Blocks of silence until the switch rests; false when it never does. */
-    bool runUntilIdle (std::vector<int>* states = nullptr)
+    bool runUntilIdle (std::vector<State>* states = nullptr)
     {
         juce::AudioBuffer<float> silence (2, block);
         juce::MidiBuffer midi;
@@ -85,7 +86,7 @@ struct Switching
             if (states != nullptr)
                 states->push_back (processor.getModelSwitchState());
 
-            if (processor.getModelSwitchState() == QuendalProcessor::switchIdle
+            if (processor.getModelSwitchState() == State::idle
                  && processor.getCurrentModel() == juce::jlimit (0, 4, processor.choiceParameter (Index::model)->getIndex()))
                 return true;
         }
@@ -109,7 +110,7 @@ juce::AudioBuffer<float> tone (int numBlocks)
     return b;
 }
 
-bool contains (const std::vector<int>& states, int state)
+bool contains (const std::vector<State>& states, State state)
 {
     return std::find (states.begin(), states.end(), state) != states.end();
 }
@@ -127,7 +128,7 @@ TEST (ModelSwitch, FadesOutFallsSilentLoadsAndFadesBackInToTheSample)
     {
         Switching switching (loading), reference (loading);
         auto signal = tone (numBlocks), expected = tone (numBlocks);
-        std::vector<int> states;
+        std::vector<State> states;
 
         for (int b = 0; b < numBlocks; ++b)
         {
@@ -141,12 +142,12 @@ TEST (ModelSwitch, FadesOutFallsSilentLoadsAndFadesBackInToTheSample)
             reference.process (expected, b);
         }
 
-        const std::vector<int> expectedStates {
-            0, 0, 0, 0,
-            1, 1, 1, 1, 1, 1,      // fading out: k .. k + 5
-            2, 3,                  // clearing, loading
-            4, 4, 4, 4, 4, 4,      // fading in: k + 8 .. k + 13
-            0, 0 };
+        std::vector<State> expectedStates (4, State::idle);
+        expectedStates.insert (expectedStates.end(), 6, State::fadingOut);   // k .. k + 5
+        expectedStates.push_back (State::clearing);
+        expectedStates.push_back (State::loading);
+        expectedStates.insert (expectedStates.end(), 6, State::fadingIn);    // k + 8 .. k + 13
+        expectedStates.insert (expectedStates.end(), 2, State::idle);
         EXPECT_EQ (states, expectedStates) << describe (loading);
 
         const int outStart = k * block, inStart = (k + 8) * block;
@@ -194,12 +195,12 @@ TEST (ModelSwitch, AChoiceTakenBackDuringTheFadeReloadsTheSameModel)
         switching.process (signal, 1);
         setModel (switching.processor, 0);
 
-        std::vector<int> states;
+        std::vector<State> states;
         ASSERT_TRUE (switching.runUntilIdle (&states)) << describe (loading);
 
         // The whole switch ran: cleared, loaded and faded back in, on model 0.
-        EXPECT_TRUE (contains (states, QuendalProcessor::switchClearing)) << describe (loading);
-        EXPECT_TRUE (contains (states, QuendalProcessor::switchFadingIn)) << describe (loading);
+        EXPECT_TRUE (contains (states, State::clearing)) << describe (loading);
+        EXPECT_TRUE (contains (states, State::fadingIn)) << describe (loading);
         EXPECT_EQ (switching.processor.getCurrentModel(), 0);
 
         for (int line = 0; line < 2; ++line)
@@ -221,27 +222,27 @@ TEST (ModelSwitch, AChoiceMadeWhileALoadRunsFollowsOnceTheLoadHasFinished)
         signal.clear();
         setModel (switching.processor, 1);
 
-        int state = 0;
+        auto state = State::idle;
 
-        for (int b = 0; b < 100 && state != QuendalProcessor::switchLoading; ++b)
+        for (int b = 0; b < 100 && state != State::loading; ++b)
             state = switching.process (signal, 0);
 
-        ASSERT_EQ (state, QuendalProcessor::switchLoading);
+        ASSERT_EQ (state, State::loading);
         setModel (switching.processor, 2);
 
         // The running switch ends on the model it loaded ...
-        for (int b = 0; b < 100 && state != QuendalProcessor::switchIdle; ++b)
+        for (int b = 0; b < 100 && state != State::idle; ++b)
         {
             switching.waitForLoad();
             state = switching.process (signal, 0);
         }
 
-        ASSERT_EQ (state, QuendalProcessor::switchIdle) << describe (loading);
+        ASSERT_EQ (state, State::idle) << describe (loading);
         EXPECT_EQ (switching.processor.getCurrentModel(), 1);
         EXPECT_EQ (switching.processor.getEngine (0).getIrNumSamples(), framesOf (1));
 
         // ... and the next block starts the switch to the last choice.
-        EXPECT_EQ (switching.process (signal, 0), QuendalProcessor::switchFadingOut);
+        EXPECT_EQ (switching.process (signal, 0), State::fadingOut);
         ASSERT_TRUE (switching.runUntilIdle());
         EXPECT_EQ (switching.processor.getCurrentModel(), 2);
 
@@ -261,7 +262,7 @@ TEST (ModelSwitch, AModelWithoutResponsesLetsTheLinesRunWithoutColour)
     setModel (switched.processor, 3);
     juce::AudioBuffer<float> silence (2, block);
 
-    for (int b = 0; b < 400 && (b < 40 || switched.processor.getModelSwitchState() != QuendalProcessor::switchIdle); ++b)
+    for (int b = 0; b < 400 && (b < 40 || switched.processor.getModelSwitchState() != State::idle); ++b)
     {
         switched.waitForLoad();
 
@@ -272,7 +273,7 @@ TEST (ModelSwitch, AModelWithoutResponsesLetsTheLinesRunWithoutColour)
         }
     }
 
-    ASSERT_EQ (switched.processor.getModelSwitchState(), QuendalProcessor::switchIdle);
+    ASSERT_EQ (switched.processor.getModelSwitchState(), State::idle);
     ASSERT_EQ (switched.processor.getCurrentModel(), 3);
 
     for (int line = 0; line < 2; ++line)
@@ -315,7 +316,7 @@ TEST (ModelSwitch, PreparationLoadsTheChosenModelWithoutASwitch)
         juce::AudioBuffer<float> signal (2, block);
         signal.clear();
 
-        EXPECT_EQ (switching.process (signal, 0), QuendalProcessor::switchIdle) << model;
+        EXPECT_EQ (switching.process (signal, 0), State::idle) << model;
         EXPECT_EQ (switching.processor.getCurrentModel(), model);
 
         for (int line = 0; line < 2; ++line)
@@ -368,13 +369,13 @@ TEST (ModelSwitch, DestroyingAProcessorWhileItsModelLoadsWaitsForTheLoad)
         juce::AudioBuffer<float> signal (2, 64);
         juce::MidiBuffer midi;
 
-        for (int b = 0; b < 200 && processor->getModelSwitchState() != QuendalProcessor::switchLoading; ++b)
+        for (int b = 0; b < 200 && processor->getModelSwitchState() != State::loading; ++b)
         {
             signal.clear();
             processor->processBlock (signal, midi);
         }
 
-        ASSERT_EQ (processor->getModelSwitchState(), QuendalProcessor::switchLoading);
+        ASSERT_EQ (processor->getModelSwitchState(), State::loading);
         processor.reset();
     }
 }
@@ -406,4 +407,66 @@ TEST (ModelSwitch, ALongBlockWithAResponseKeptFromAShorterPreparationIsConvolved
 
     EXPECT_GT (expected.getMagnitude (0, 0, expected.getNumSamples()), 0.01f);
     EXPECT_LT (worst, 1.0e-4f);
+}
+
+TEST (ModelSwitch, AResetWhileAModelLoadsReturnsAtOnceAndTheLoadFinishesOnItsOwn)
+{
+    // CLAP resets on the audio thread, which must not wait for the model thread. A
+    // reset that waited would always return after the load; one that doesn't returns,
+    // in at least one of a few rounds, while the load at 192 kHz is still under way.
+    bool returnedDuringALoad = false;
+
+    for (int round = 0; round < 10 && ! returnedDuringALoad; ++round)
+    {
+        QuendalProcessor processor;
+        processor.prepareToPlay (192000.0, 64);
+        setModel (processor, 1 + round % 2);
+
+        juce::AudioBuffer<float> signal (2, 64);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < 200 && processor.getModelSwitchState() != State::loading; ++b)
+        {
+            signal.clear();
+            processor.processBlock (signal, midi);
+        }
+
+        ASSERT_EQ (processor.getModelSwitchState(), State::loading);
+        processor.reset();
+        returnedDuringALoad = processor.isModelThreadLoading();
+
+        // The switch completes as if nothing had happened, with the new model's responses.
+        for (int b = 0; b < 2000 && processor.getModelSwitchState() != State::idle; ++b)
+        {
+            const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
+
+            while (processor.isModelThreadLoading() && juce::Time::getMillisecondCounter() < giveUp)
+                std::this_thread::yield();
+
+            signal.clear();
+            processor.processBlock (signal, midi);
+        }
+
+        EXPECT_EQ (processor.getModelSwitchState(), State::idle);
+        EXPECT_EQ (processor.getCurrentModel(), 1 + round % 2);
+        EXPECT_TRUE (processor.getEngine (0).isLoaded() && processor.getEngine (1).isLoaded());
+    }
+
+    EXPECT_TRUE (returnedDuringALoad);
+}
+
+TEST (ModelSwitch, NoModelsResponsesStartATailThreadAtAnyRate)
+{
+    // Even resampled to 192 kHz every model stays within the head and first tail stages.
+    for (double r : { 44100.0, 192000.0 })
+        for (int model = 0; model < 3; ++model)
+        {
+            QuendalProcessor processor;
+            setModel (processor, model);
+            processor.prepareToPlay (r, 64);
+
+            ASSERT_TRUE (processor.getEngine (0).isLoaded() && processor.getEngine (1).isLoaded());
+            EXPECT_EQ (processor.getEngine (0).getBackgroundThreadCount() + processor.getEngine (1).getBackgroundThreadCount(), 0)
+                << "model " << model << " at " << r;
+        }
 }

@@ -4,6 +4,7 @@
 // run in this process, so they keep their files under the test run's own data root.
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "BuiltPlugins.h"
 
@@ -477,6 +478,56 @@ TEST_P (FormatHost, KeepsProducingTheEchoesUntilTheyHaveDecayedInAHostThatHonour
     render (*plugin, buffer, block);
     EXPECT_GT (plugin->getTailLengthSeconds(), 1000.0);
     plugin->releaseResources();
+}
+
+TEST_P (FormatHost, AResetOrAPreparationAgainStopsTheEchoesAtOnce)
+{
+    // A host that starts a bounce with a reset must not hear the song before it. JUCE's
+    // host resets a VST3 by stopping processing and deactivating and activating it
+    // again, a VST2 by switching it off and on; both prepare again with the same rate
+    // and block, as a release and a second preparation here do.
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    enum { echoBFeedback = 6 };
+
+    const struct { const char* name; std::function<void (juce::AudioPluginInstance&)> act; } cases[] = {
+        { "nothing",                       nullptr },
+        { "a reset",                       [] (juce::AudioPluginInstance& p) { p.reset(); } },
+        { "released and prepared again",   [] (juce::AudioPluginInstance& p) { p.releaseResources(); p.prepareToPlay (rate, block); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto plugin = load (rate, block);
+        ASSERT_NE (plugin, nullptr);
+
+        plugin->getParameters()[echoAFeedback]->setValueNotifyingHost (0.9f);
+        plugin->getParameters()[echoBFeedback]->setValueNotifyingHost (0.9f);
+        plugin->prepareToPlay (rate, block);
+
+        juce::AudioBuffer<float> loud (2, 24576);
+        juce::Random random (4);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < loud.getNumSamples(); ++i)
+                loud.setSample (ch, i, random.nextFloat() - 0.5f);
+
+        render (*plugin, loud, block);
+
+        if (c.act != nullptr)
+            c.act (*plugin);
+
+        juce::AudioBuffer<float> silence (2, (int) (0.25 * rate));
+        silence.clear();
+        render (*plugin, silence, block);
+
+        if (c.act != nullptr)
+            EXPECT_EQ (peakOf (silence), 0.0f) << c.name;
+        else
+            EXPECT_GT (peakOf (silence), 0.1f) << "the echoes that the other cases must stop";
+
+        plugin->releaseResources();
+    }
 }
 
 TEST_P (FormatHost, RefusesEveryCutOffStateWholeAndLoadsACompleteOneWithMissingValues)

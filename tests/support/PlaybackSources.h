@@ -79,7 +79,7 @@ inline bool waitForHandOver (ostrel::Playback& player)
     {
         player.updateLoaderState();
 
-        if (player.getLoaderState() == ostrel::Playback::loadFinished)
+        if (player.getLoaderState() == ostrel::Playback::LoaderState::finished)
             return true;
 
         juce::Thread::sleep (1);

@@ -9,6 +9,7 @@
 using namespace convolution_test;
 using ostrel::ConvolverEngine;
 using ostrel::IrFadeEnvelope;
+using Rebuild = ConvolverEngine::RebuildState;
 
 namespace
 {
@@ -54,7 +55,7 @@ struct EnableSwitch
 /** Feeds silent blocks until the engine's rebuild has reached its thread (state 2), 20 blocks at most. */
 void runUntilRebuilding (ConvolverEngine& engine, EnableSwitch& enable)
 {
-    for (int i = 0; i < 20 && engine.getRebuildState() != 2; ++i)
+    for (int i = 0; i < 20 && engine.getRebuildState() != Rebuild::rebuilding; ++i)
     {
         juce::AudioBuffer<float> silence (2, block);
         silence.clear();
@@ -125,10 +126,10 @@ bool processUntilIdle (ConvolverEngine& engine, EnableSwitch& enable)
         silence.clear();
         engine.processBlock (silence, block, enable.parameter);
 
-        if (engine.getRebuildState() == -1 && engine.getRebuildCountdown() == ConvolverEngine::countdownOff)
+        if (engine.getRebuildState() == Rebuild::idle && engine.getRebuildCountdown() == ConvolverEngine::countdownOff)
             return true;
 
-        if (engine.getRebuildState() == 2)
+        if (engine.getRebuildState() == Rebuild::rebuilding)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
@@ -528,26 +529,27 @@ TEST (ConvolverEngineRebuildConcurrency, ACountdownFadesOutRebuildsOnItsThreadAn
     engine.invert = true;
     engine.setRebuildCountdown (3 * block);
 
-    std::vector<int> states;
+    std::vector<Rebuild> states;
     float loudestWhileRebuilding = 0.0f;
 
-    for (int i = 0; i < 2000 && ! (states.size() > 1 && engine.getRebuildState() == -1); ++i)
+    for (int i = 0; i < 2000 && ! (states.size() > 1 && engine.getRebuildState() == Rebuild::idle); ++i)
     {
         auto signal = constant (2, block, 1.0f);
         engine.processBlock (signal, block, enable.parameter);
-        const int state = engine.getRebuildState();
+        const auto state = engine.getRebuildState();
 
         if (states.empty() || states.back() != state)
             states.push_back (state);
 
-        if (state == 2)
+        if (state == Rebuild::rebuilding)
         {
             loudestWhileRebuilding = juce::jmax (loudestWhileRebuilding, signal.getMagnitude (0, block));
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
     }
 
-    EXPECT_EQ (states, (std::vector<int> { -1, 0, 1, 2, 3, -1 }));
+    EXPECT_EQ (states, (std::vector<Rebuild> { Rebuild::idle, Rebuild::requested, Rebuild::fadingOut,
+                                               Rebuild::rebuilding, Rebuild::fadingIn, Rebuild::idle }));
     EXPECT_EQ (loudestWhileRebuilding, 0.0f);
     EXPECT_FALSE (engine.isBusy());
     EXPECT_FALSE (engine.isThreadRunning());
@@ -569,7 +571,7 @@ TEST (ConvolverEngineRebuildConcurrency, AnAbortMidRebuildKeepsTheOldResponseAnd
 
     runUntilRebuilding (engine, enable);
 
-    ASSERT_EQ (engine.getRebuildState(), 2);
+    ASSERT_EQ (engine.getRebuildState(), Rebuild::rebuilding);
     ASSERT_TRUE (engine.waitUntilHeld());
 
     // The rebuild holds the engine until it has stopped: neither the abort nor a
@@ -578,7 +580,7 @@ TEST (ConvolverEngineRebuildConcurrency, AnAbortMidRebuildKeepsTheOldResponseAnd
     EXPECT_TRUE (engine.isBusy());
     EXPECT_FALSE (engine.isRebuildDone());
     engine.reset();
-    EXPECT_EQ (engine.getRebuildState(), 2);
+    EXPECT_EQ (engine.getRebuildState(), Rebuild::rebuilding);
     EXPECT_FALSE (engine.isResetting());
 
     engine.letGo();
@@ -632,13 +634,13 @@ TEST (ConvolverEngineRebuild, TheTimerAsksForARebuildOnItsThirdTickWhenIdle)
     ConvolverEngine engine;
     engine.timerCallback();
     engine.timerCallback();
-    EXPECT_EQ (engine.getRebuildState(), -1);
+    EXPECT_EQ (engine.getRebuildState(), Rebuild::idle);
     engine.timerCallback();
-    EXPECT_EQ (engine.getRebuildState(), 0);
+    EXPECT_EQ (engine.getRebuildState(), Rebuild::requested);
 
     // While a rebuild is under way the timer keeps waiting, one tick at a time.
     engine.timerCallback();
-    EXPECT_EQ (engine.getRebuildState(), 0);
+    EXPECT_EQ (engine.getRebuildState(), Rebuild::requested);
 }
 
 TEST (ConvolverEngineRebuild, ARebuildThatFindsTheEngineBusyLeavesTheFlagToItsHolder)

@@ -407,3 +407,25 @@ TEST (ConvolverEngine, LoadsAndResetsThatMeetNeverSwapConvolversUnderEachOther)
         }
     }
 }
+
+TEST (ConvolverEngine, StartsTailThreadsOnlyForAResponseLongEnoughAndConvolvesItWhole)
+{
+    // Host block 256: partitions of 256 and 8192, so the tail stage starts at 16384.
+    const struct { int length; int threads; } cases[] = { { 2141, 0 }, { 16384, 0 }, { 40000, 2 } };
+
+    for (const auto& c : cases)
+    {
+        ConvolverEngine engine;
+        const auto h = decayingResponse ((std::size_t) c.length, 21);
+        ASSERT_TRUE (load (engine, { h }, 1.0f));
+        EXPECT_EQ (engine.getBackgroundThreadCount(), c.threads) << c.length;
+
+        // Long enough for the tail stage's output to come in, in calls of the host's size.
+        EnableSwitch on (true);
+        auto signal = stereoNoise (3 * c.length, 22);
+        const auto input = channelOf (signal, 0);
+        run (engine, signal, on.parameter);
+
+        EXPECT_LT (relativeError (channelOf (signal, 0), directConvolution (input, h)), 1.0e-5) << c.length;
+    }
+}

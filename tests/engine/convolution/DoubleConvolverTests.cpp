@@ -181,13 +181,31 @@ TEST (Convolver, ThreadedTailIsBitIdenticalToTheInlineTail)
 
     DoubleConvolver inlineTail;
     Convolver threadedTail;
-    ASSERT_TRUE (threadedTail.hasBackgroundThread());
     inlineTail.init (64, 1024, h.data(), (int) h.size());
     threadedTail.init (64, 1024, h.data(), (int) h.size());
+    ASSERT_TRUE (threadedTail.hasBackgroundThread());
 
     const auto expected = runCalls (inlineTail, x, Calls::random, 64, 21);
     const auto actual = runCalls (threadedTail, x, Calls::random, 64, 21);
     EXPECT_EQ (std::memcmp (expected.data(), actual.data(), expected.size() * sizeof (float)), 0);
+}
+
+TEST (Convolver, OnlyAResponseThatReachesTheTailStageStartsAThread)
+{
+    // Head 64, tail 1024: the tail stage begins after two tail partitions.
+    const struct { int length; bool thread; } cases[] = {
+        { 0, false }, { 1024, false }, { 2048, false }, { 2049, true }, { 20000, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto h = decayingResponse ((std::size_t) juce::jmax (1, c.length), 18);
+        Convolver convolver;
+        EXPECT_FALSE (convolver.hasBackgroundThread());
+        convolver.init (64, 1024, h.data(), c.length);
+        EXPECT_EQ (convolver.hasBackgroundThread(), c.thread) << c.length;
+        EXPECT_EQ (convolver.hasTailStage(), c.thread) << c.length;
+    }
 }
 
 TEST (Convolver, ARefusedThreadRunsTheTailInline)
@@ -200,8 +218,8 @@ TEST (Convolver, ARefusedThreadRunsTheTailInline)
     const auto expected = runCalls (reference, x, Calls::block, 32);
 
     RefusedThreadConvolver convolver;
-    EXPECT_FALSE (convolver.hasBackgroundThread());
     convolver.init (32, 512, h.data(), (int) h.size());
+    EXPECT_FALSE (convolver.hasBackgroundThread());
 
     std::vector<float> actual;
     withinLimit ([&] { actual = runCalls (convolver, x, Calls::block, 32); });

@@ -49,7 +49,7 @@ TEST (Playback, AddsNothingUntilItsLoaderThreadHasFinished)
     player.prepare (48000.0);
 
     EXPECT_EQ (player.getThreadName(), "FilePlaybackThread");
-    EXPECT_EQ (player.getLoaderState(), Playback::loadRunning);
+    EXPECT_EQ (player.getLoaderState(), Playback::LoaderState::running);
 
     const auto before = render (player, 256, 0.25f, -0.25f);
     float left = 0.0f, right = 0.0f;
@@ -112,7 +112,7 @@ TEST (Playback, SpeedFollowsTheLatestPreparationEvenWhenItComesDuringTheLoad)
         player.setLooping (true);
         player.requestLoad();
         player.prepare (c.rateAtRequest);
-        ASSERT_EQ (player.getLoaderState(), Playback::loadRunning);
+        ASSERT_EQ (player.getLoaderState(), Playback::LoaderState::running);
 
         // The loader has the source's rate and is busy reading the samples.
         ASSERT_TRUE (reading.wait (2000));

@@ -1097,6 +1097,62 @@ TEST_F (ClapPlugin, ReportsTheEchosTailAndTellsTheHostWhenItMoves)
     host.deactivate();
 }
 
+TEST_F (ClapPlugin, AResetOrAReactivationStopsTheEchoesAtOnce)
+{
+    // reset() comes on the audio thread and must clear every buffer; a deactivation
+    // and activation at the same rate and size prepares again and must do the same.
+    constexpr double rate = 48000.0;
+    constexpr uint32_t block = 480;
+
+    const struct { const char* name; std::function<void (clap_test::Host&)> act; } cases[] = {
+        { "nothing",                   nullptr },
+        { "a reset",                   [] (clap_test::Host& h) { h.onAudioThread ([&h] { h.getPlugin()->reset (h.getPlugin()); }); } },
+        { "deactivated and activated", [] (clap_test::Host& h) { h.deactivate(); ASSERT_TRUE (h.activate (rate, block)); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        clap_test::Host h;
+        ASSERT_TRUE (h.create (*clapModule().getFactory(), pluginId));
+        setThroughFlush (h, { { "Echo A Feedback", 0.9 }, { "Echo B Feedback", 0.9 } });
+        ASSERT_TRUE (h.activate (rate, block));
+
+        juce::Random random (6);
+        Channels io (2, std::vector<float> (block));
+
+        for (int b = 0; b < 50; ++b)
+        {
+            for (auto& channel : io)
+                for (auto& s : channel)
+                    s = random.nextFloat() - 0.5f;
+
+            ASSERT_EQ (h.process (io, io), clap::processStatus::continueProcessing);
+        }
+
+        if (c.act != nullptr)
+            c.act (h);
+
+        float peak = 0.0f;
+
+        for (uint32_t played = 0; played < (uint32_t) (0.25 * rate); played += block)
+        {
+            Channels silence (2, std::vector<float> (block, 0.0f));
+            ASSERT_EQ (h.process (silence, silence), clap::processStatus::continueProcessing);
+
+            for (auto& channel : silence)
+                for (auto s : channel)
+                    peak = juce::jmax (peak, std::abs (s));
+        }
+
+        if (c.act != nullptr)
+            EXPECT_EQ (peak, 0.0f) << c.name;
+        else
+            EXPECT_GT (peak, 0.1f) << "the echoes that the other cases must stop";
+
+        h.deactivate();
+    }
+}
+
 TEST_F (ClapPlugin, RefusesEveryCutOffStateWholeAndSaysSo)
 {
     // A state of another instance with every value moved, its locks and a preset.

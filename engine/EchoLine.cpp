@@ -163,11 +163,8 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
     // and the loop stores through float pointers.
     float driftRaw[chunkLength], modulation[chunkLength];
 
-    for (int n = 0; n < count; ++n)
-        driftRaw[n] = driftModulator.tick (ostrel::WavetableLfo::random);
-
-    for (int n = 0; n < count; ++n)
-        modulation[n] = timeModulator.tick (ostrel::WavetableLfo::sine);
+    driftModulator.tick (ostrel::WavetableLfo::random, driftRaw, count);
+    timeModulator.tick (ostrel::WavetableLfo::sine, modulation, count);
 
     int w = writeIndex;
     double driftNow = driftState, smoothed = smoothedDelay;

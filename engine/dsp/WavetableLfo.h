@@ -95,6 +95,66 @@ public:
         return value;
     }
 
+    /** The same as count calls of tick (type), into out. The phase, the smoother and
+        the countdown stay in registers over the stretch: per call, tick() reads and
+        writes them through the object, which costs the echo lines more than the
+        arithmetic. */
+    forcedinline void tick (int type, float* out, int count) noexcept
+    {
+        depthRamp.takePendingTarget();
+        const bool depthStands = ! depthRamp.isSmoothing();
+        const float standingDepth = depthRamp.getTargetValue();
+        const float* sineTable = table (sine);
+        const float* randomTable = table (random);
+        const float step = increment;
+        const double pole = smoothPole, gain = smoothGain;
+        float p = phase, v = value;
+        double state = smoothState;
+        int countdown = restartCountdown;
+
+        for (int n = 0; n < count; ++n)
+        {
+            if (countdown == 0)
+            {
+                p = (float) startPhase;
+                countdown = -1;
+            }
+            else if (countdown > 0)
+            {
+                --countdown;
+            }
+
+            if (p >= (float) tableSize)
+            {
+                p -= (float) tableSize;
+
+                if (type == random)
+                    buildTable (random);
+            }
+
+            const int i = (int) p;
+            const float f = p - (float) i;
+            p += step;
+
+            float raw = v;
+
+            if (type == sine)
+                raw = (1.0f - f) * sineTable[i] + f * sineTable[i + 1];
+            else if (type == random)
+                raw = randomTable[i];
+
+            state = pole * state + gain * (double) raw;
+            v = ((float) state + 1.0f) * 0.5f;
+            v *= depthStands ? standingDepth : depthRamp.getNextValue();
+            out[n] = v;
+        }
+
+        phase = p;
+        value = v;
+        smoothState = state;
+        restartCountdown = countdown;
+    }
+
 private:
     float* table (int type) noexcept                { return tables + (type == constant ? 5 : type) * (tableSize + 1); }
 

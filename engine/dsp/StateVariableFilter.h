@@ -95,7 +95,7 @@ public:
     /** Filters a stereo pair in place, advancing the ramps once per sample: the same as
         processSampleRamped() for channel 0 and then 1 on every pair. Once the ramps
         stand, the rest of the block runs with the coefficients and states held in
-        registers. */
+        registers. Silence into a standing filter whose states are 0 costs a scan. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
     /** first, then second, on a stereo pair in place: the same as processSampleRamped()
@@ -111,6 +111,8 @@ public:
 
 private:
     void advanceRamps() noexcept;
+    bool isAtRest() const noexcept                  { return ! isGliding() && s1[0] == 0.0f && s1[1] == 0.0f && s2[0] == 0.0f && s2[1] == 0.0f; }
+    static bool isZero (float x) noexcept           { return x == 0.0f; }
     void processStanding (float* left, float* right, int numSamples) noexcept;
     struct Standing;
     float qForResonance (float r) const noexcept    { return (float) (1.0 / ((1.0 - (double) r) * 2.0)); }

@@ -142,6 +142,7 @@ void EchoLine::processSample (float& left, float& right) noexcept
     processChunk (&left, &right, 1);
 }
 
+template <bool forSignal>
 forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
 {
     jassert (count <= chunkLength);
@@ -180,10 +181,7 @@ forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
         if (++w >= length)
             w = 0;
 
-        writeAt[n] = w;
-
         driftNow = (double) (driftRaw[n] * 0.5f) * driftGain + driftPole * driftNow;
-        drift[n] = 1.0f - (float) driftNow;
 
         float d = (float) (((double) modulation[n] + seconds) * rate);
 
@@ -198,6 +196,12 @@ forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
             d = (float) smoothed;
         }
 
+        // A quiet line needs only the recursions.
+        if constexpr (! forSignal)
+            continue;
+
+        writeAt[n] = w;
+        drift[n] = 1.0f - (float) driftNow;
         delay[n] = (float) juce::jlimit (1.0, limit, (double) d);
         longestDelay = juce::jmax (longestDelay, delay[n]);
 
@@ -221,7 +225,7 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
     // What does not depend on the signal first: the write positions, the ramps, the
     // drift and the smoothed, limited delay of every sample.
     Timing timing;
-    timeChunk (timing, count);
+    timeChunk<true> (timing, count);
     const auto& writeAt = timing.writeAt;
     const auto& feedbackGain = timing.feedbackGain;
     const auto& drift = timing.drift;
@@ -386,7 +390,7 @@ OSTREL_FUSED_CLONES void EchoLine::passQuietly (int numSamples) noexcept
     Timing timing;
 
     for (int done = 0; done < numSamples; done += chunkLength)
-        timeChunk (timing, juce::jmin (chunkLength, numSamples - done));
+        timeChunk<false> (timing, juce::jmin (chunkLength, numSamples - done));
 }
 
 void EchoLine::fillFromRamp (ostrel::LinearRamp& ramp, float* values, int count) noexcept

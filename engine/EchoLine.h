@@ -96,7 +96,9 @@ private:
         bool readsOnlyOlderSamples;
     };
 
-    /** Advances the write position, the ramps, the modulators, the drift and the smoothed delay over count samples. */
+    /** Advances the write position, the ramps, the modulators, the drift and the smoothed
+        delay over count samples; for the signal, also fills in timing's per-sample values. */
+    template <bool forSignal>
     void timeChunk (Timing& timing, int count) noexcept;
     void processChunk (float* left, float* right, int count) noexcept;
 

@@ -1,5 +1,6 @@
 #include "CombFilter.h"
 #include "dsp/FastMath.h"
+#include "dsp/StateVariableFilter.h"
 
 int CombFilter::delayForTime (float seconds) const noexcept
 {
@@ -19,15 +20,6 @@ void CombFilter::prepare (double newSampleRate, int)
     buffer.clear();
     writeIndex = 0;
     clear();
-}
-
-bool CombFilter::isSilent (const float* left, const float* right, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-        if (left[i] != 0.0f || right[i] != 0.0f)
-            return false;
-
-    return true;
 }
 
 void CombFilter::setTime (float seconds) noexcept
@@ -52,7 +44,7 @@ void CombFilter::process (float* left, float* right, int numSamples) noexcept
 
     // Silence into a memory written full of silence since the last clear gives silence
     // (tanh (0) is 0): only the write position moves.
-    if (samplesWritten >= length && silentRun >= length && isSilent (left, right, numSamples))
+    if (samplesWritten >= length && silentRun >= length && ostrel::isSilent (left, right, numSamples))
     {
         writeIndex = (int) (((juce::int64) writeIndex + numSamples) % length);
         return;

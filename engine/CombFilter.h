@@ -47,7 +47,6 @@ public:
 
 private:
     int delayForTime (float seconds) const noexcept;
-    static bool isSilent (const float* left, const float* right, int numSamples) noexcept;
 
     juce::AudioBuffer<float> buffer;
     int writeIndex = 0;

@@ -367,11 +367,7 @@ bool EchoLine::canPassQuietly (const float* left, const float* right, int numSam
     if (toneFilter.isGliding() || dcFilter.isGliding() || feedbackFilter.isGliding())
         return false;
 
-    for (int i = 0; i < numSamples; ++i)
-        if (left[i] != 0.0f || right[i] != 0.0f)
-            return false;
-
-    return true;
+    return ostrel::isSilent (left, right, numSamples);
 }
 
 OSTREL_FUSED_CLONES void EchoLine::passQuietly (int numSamples) noexcept

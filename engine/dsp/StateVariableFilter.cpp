@@ -1,8 +1,6 @@
 #include "StateVariableFilter.h"
 #include "FastMath.h"
 
-#include <algorithm>
-
 #if defined (__SSE2__) || defined (_M_X64)
  #include <emmintrin.h>
 #endif
@@ -133,7 +131,7 @@ void StateVariableFilter::advanceRamps() noexcept
 void StateVariableFilter::processBlock (float* left, float* right, int numSamples) noexcept
 {
     // Silence through a standing filter at rest stays silence in every mode.
-    if (isAtRest() && std::all_of (left, left + numSamples, isZero) && std::all_of (right, right + numSamples, isZero))
+    if (isAtRest() && isSilent (left, right, numSamples))
         return;
 
     for (int i = 0; i < numSamples; ++i)

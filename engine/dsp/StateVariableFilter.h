@@ -112,7 +112,6 @@ public:
 private:
     void advanceRamps() noexcept;
     bool isAtRest() const noexcept                  { return ! isGliding() && s1[0] == 0.0f && s1[1] == 0.0f && s2[0] == 0.0f && s2[1] == 0.0f; }
-    static bool isZero (float x) noexcept           { return x == 0.0f; }
     void processStanding (float* left, float* right, int numSamples) noexcept;
     struct Standing;
     float qForResonance (float r) const noexcept    { return (float) (1.0 / ((1.0 - (double) r) * 2.0)); }
@@ -137,6 +136,16 @@ private:
     float maxCutoff = 22000.0f;
     float rampTime = 0.01f;
 };
+
+/** True when both channels hold only zeros for n samples (-0 counts as zero). */
+inline bool isSilent (const float* left, const float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (left[i] != 0.0f || right[i] != 0.0f)
+            return false;
+
+    return true;
+}
 
 /** Adds channels 0 and 1 of source into those of destination for n samples; both
     are taken through their write access, so neither counts as clear afterwards. */

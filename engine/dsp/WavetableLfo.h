@@ -51,54 +51,17 @@ public:
 
     /** Advances one sample and returns the output, 0..depth. The tick reads the
         sine and random tables; for any other type it holds its last output.
-        The phase wraps once per tick, so the rate must stay below the sample rate.
-        Inline: the echo lines tick two of these for every sample pair. */
+        The phase wraps once per tick, so the rate must stay below the sample rate. */
     forcedinline float tick (int type) noexcept
     {
-        if (restartCountdown == 0)
-        {
-            phase = (float) startPhase;
-            restartCountdown = -1;
-        }
-        else if (restartCountdown > 0)
-        {
-            --restartCountdown;
-        }
-
-        if (phase >= (float) tableSize)
-        {
-            phase -= (float) tableSize;
-
-            if (type == random)
-                buildTable (random);
-        }
-
-        const int i = (int) phase;
-        const float f = phase - (float) i;
-        phase += increment;
-
-        float raw = value;
-
-        if (type == sine)
-        {
-            const float* t = table (sine);
-            raw = (1.0f - f) * t[i] + f * t[i + 1];
-        }
-        else if (type == random)
-        {
-            raw = table (random)[i];
-        }
-
-        smoothState = smoothPole * smoothState + smoothGain * (double) raw;
-        value = ((float) smoothState + 1.0f) * 0.5f;
-        value *= depthRamp.getNextValue();
-        return value;
+        float out;
+        tick (type, &out, 1);
+        return out;
     }
 
     /** The same as count calls of tick (type), into out. The phase, the smoother and
-        the countdown stay in registers over the stretch: per call, tick() reads and
-        writes them through the object, which costs the echo lines more than the
-        arithmetic. */
+        the countdown stay in registers over the stretch: a sample at a time, they go
+        through the object, which costs the echo lines more than the arithmetic. */
     forcedinline void tick (int type, float* out, int count) noexcept
     {
         depthRamp.takePendingTarget();

@@ -1,5 +1,6 @@
 #include "CombFilter.h"
 #include "dsp/FastMath.h"
+#include "dsp/StateVariableFilter.h"
 
 int CombFilter::delayForTime (float seconds) const noexcept
 {
@@ -41,6 +42,14 @@ void CombFilter::process (float* left, float* right, int numSamples) noexcept
     const float m = mix;
     const float g = coefficient;
 
+    // Silence into a memory written full of silence since the last clear gives silence
+    // (tanh (0) is 0): only the write position moves.
+    if (samplesWritten >= length && silentRun >= length && ostrel::isSilent (left, right, numSamples))
+    {
+        writeIndex = (int) (((juce::int64) writeIndex + numSamples) % length);
+        return;
+    }
+
     auto* memoryL = buffer.getWritePointer (0);
     auto* memoryR = buffer.getWritePointer (1);
 
@@ -64,6 +73,15 @@ void CombFilter::process (float* left, float* right, int numSamples) noexcept
         if (++writeIndex >= length)
             writeIndex = 0;
     };
+
+    // How many zeros the memory will end on, from the input before the steps replace it.
+    int trailingZeros = 0;
+
+    while (trailingZeros < numSamples && left[numSamples - 1 - trailingZeros] == 0.0f
+           && right[numSamples - 1 - trailingZeros] == 0.0f)
+        ++trailingZeros;
+
+    silentRun = juce::jmin (length, trailingZeros == numSamples ? silentRun + numSamples : trailingZeros);
 
     int i = 0;
 

@@ -28,7 +28,8 @@ public:
         a read older than the clear takes silence, as a cleared memory would give. */
     void clear() noexcept                               { samplesWritten = 0; }
 
-    /** In place; an unprepared comb leaves the signal unchanged. */
+    /** In place; an unprepared comb leaves the signal unchanged. Silence into a memory
+        that holds only silence costs a scan of the block. */
     void process (float* left, float* right, int numSamples) noexcept;
 
     void setMix (float newMix) noexcept                 { mix = newMix; }
@@ -50,6 +51,7 @@ private:
     juce::AudioBuffer<float> buffer;
     int writeIndex = 0;
     int samplesWritten = 0;  // since the last clear, up to the memory's length
+    int silentRun = 0;       // zeros written in a row, up to the memory's length
     int delaySamples = 8;
     double sampleRate = 44100.0;
     float delayTime = 0.002f;

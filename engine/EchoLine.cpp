@@ -118,6 +118,8 @@ void EchoLine::clear() noexcept
 
     for (auto* filter : { &toneFilter, &dcFilter, &feedbackFilter })
         filter->clearHistory();
+
+    quietSamples = buffer.getNumSamples();
 }
 
 void EchoLine::setRandomSeed (juce::int64 seed) noexcept
@@ -128,6 +130,9 @@ void EchoLine::setRandomSeed (juce::int64 seed) noexcept
 
 void EchoLine::process (float* left, float* right, int numSamples) noexcept
 {
+    if (canPassQuietly (left, right, numSamples))
+        return passQuietly (numSamples);
+
     for (int done = 0; done < numSamples; done += chunkLength)
         processChunk (left + done, right + done, juce::jmin (chunkLength, numSamples - done));
 }
@@ -137,37 +142,32 @@ void EchoLine::processSample (float& left, float& right) noexcept
     processChunk (&left, &right, 1);
 }
 
-OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int count) noexcept
+template <bool forSignal>
+forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
 {
     jassert (count <= chunkLength);
 
     const int length = buffer.getNumSamples();
-    auto* m0 = buffer.getWritePointer (0);
-    auto* m1 = buffer.getWritePointer (1);
-
-    // What does not depend on the signal first: the write positions, the ramps, the
-    // drift and the smoothed, limited delay of every sample.
-    int writeAt[chunkLength];
-    float feedbackGain[chunkLength], drift[chunkLength], delay[chunkLength], enable[chunkLength], volume[chunkLength];
+    auto& writeAt = timing.writeAt;
+    auto& feedbackGain = timing.feedbackGain;
+    auto& drift = timing.drift;
+    auto& delay = timing.delay;
     bool readsOnlyOlderSamples = true;
     float longestDelay = 0.0f;
 
     // A ramp that stands gives its target for the whole chunk (no other thread posts
     // to these three, so a target taken now is the one every sample would take).
     fillFromRamp (feedbackRamp, feedbackGain, count);
-    fillFromRamp (enableRamp, enable, count);
-    fillFromRamp (volumeRamp, volume, count);
+    fillFromRamp (enableRamp, timing.enable, count);
+    fillFromRamp (volumeRamp, timing.volume, count);
 
     // The modulators first, each in a loop of its own; then the recursions on local
     // copies, which the compiler cannot keep in registers while they are members
     // and the loop stores through float pointers.
     float driftRaw[chunkLength], modulation[chunkLength];
 
-    for (int n = 0; n < count; ++n)
-        driftRaw[n] = driftModulator.tick (ostrel::WavetableLfo::random);
-
-    for (int n = 0; n < count; ++n)
-        modulation[n] = timeModulator.tick (ostrel::WavetableLfo::sine);
+    driftModulator.tick (ostrel::WavetableLfo::random, driftRaw, count);
+    timeModulator.tick (ostrel::WavetableLfo::sine, modulation, count);
 
     int w = writeIndex;
     double driftNow = driftState, smoothed = smoothedDelay;
@@ -181,10 +181,7 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
         if (++w >= length)
             w = 0;
 
-        writeAt[n] = w;
-
         driftNow = (double) (driftRaw[n] * 0.5f) * driftGain + driftPole * driftNow;
-        drift[n] = 1.0f - (float) driftNow;
 
         float d = (float) (((double) modulation[n] + seconds) * rate);
 
@@ -199,6 +196,12 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
             d = (float) smoothed;
         }
 
+        // A quiet line needs only the recursions.
+        if constexpr (! forSignal)
+            continue;
+
+        writeAt[n] = w;
+        drift[n] = 1.0f - (float) driftNow;
         delay[n] = (float) juce::jlimit (1.0, limit, (double) d);
         longestDelay = juce::jmax (longestDelay, delay[n]);
 
@@ -209,6 +212,27 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
     writeIndex = w;
     driftState = driftNow;
     smoothedDelay = smoothed;
+    timing.readsOnlyOlderSamples = readsOnlyOlderSamples;
+    timing.longestDelay = longestDelay;
+}
+
+OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int count) noexcept
+{
+    const int length = buffer.getNumSamples();
+    auto* m0 = buffer.getWritePointer (0);
+    auto* m1 = buffer.getWritePointer (1);
+
+    // What does not depend on the signal first: the write positions, the ramps, the
+    // drift and the smoothed, limited delay of every sample.
+    Timing timing;
+    timeChunk<true> (timing, count);
+    const auto& writeAt = timing.writeAt;
+    const auto& feedbackGain = timing.feedbackGain;
+    const auto& drift = timing.drift;
+    const auto& delay = timing.delay;
+    const auto& enable = timing.enable;
+    const auto& volume = timing.volume;
+    const float longestDelay = timing.longestDelay;
 
     float inL[chunkLength], inR[chunkLength], yL[chunkLength], yR[chunkLength];
 
@@ -252,6 +276,9 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
         yR[n] = (float) ((iR + (jR - iR) * f) * e);
     };
 
+    // The loudest sample written: the line counts as quiet once its whole memory is below quietLevel.
+    float loudest = 0.0f;
+
     auto writeBack = [&] (int n)
     {
         const int w = writeAt[n];
@@ -259,9 +286,10 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
         const float r = dcFilter.processSampleRamped (inR[n], 1);
         m0[w] = toneFilter.processSampleRamped (l, 0);
         m1[w] = toneFilter.processSampleRamped (r, 1);
+        loudest = std::max (loudest, std::max (std::abs (m0[w]), std::abs (m1[w])));
     };
 
-    if (readsOnlyOlderSamples)
+    if (timing.readsOnlyOlderSamples)
     {
         // Every delay here is longer than the chunk, so the chunk's reads come before
         // its writes and each stage runs over the whole chunk: the saturation four
@@ -292,6 +320,17 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
             m0[writeAt[n]] = inL[n];
             m1[writeAt[n]] = inR[n];
         }
+
+        // Without branches: the signal's signs and sizes are anything but predictable.
+        float loudestLeft = 0.0f, loudestRight = 0.0f;
+
+        for (int n = 0; n < count; ++n)
+        {
+            loudestLeft = std::max (loudestLeft, std::abs (inL[n]));
+            loudestRight = std::max (loudestRight, std::abs (inR[n]));
+        }
+
+        loudest = std::max (loudestLeft, loudestRight);
     }
     else
     {
@@ -315,6 +354,39 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
         left[n] = yL[n] * volume[n];
         right[n] = yR[n] * volume[n];
     }
+
+    quietSamples = loudest < quietLevel ? juce::jmin (length, quietSamples + count) : 0;
+}
+
+bool EchoLine::canPassQuietly (const float* left, const float* right, int numSamples) const noexcept
+{
+    if (! skipsWhenQuiet || ! isQuiet())
+        return false;
+
+    // A glide that stood still while the line passes would end late.
+    if (toneFilter.isGliding() || dcFilter.isGliding() || feedbackFilter.isGliding())
+        return false;
+
+    return ostrel::isSilent (left, right, numSamples);
+}
+
+OSTREL_FUSED_CLONES void EchoLine::passQuietly (int numSamples) noexcept
+{
+    // What the memory and the filters still hold lies below quietLevel: it is taken
+    // as the silence it has almost become, in constant time, as a restart takes it.
+    samplesWritten = 0;
+    feedbackLeft = feedbackRight = 0.0f;
+
+    for (auto* filter : { &toneFilter, &dcFilter, &feedbackFilter })
+        filter->clearHistory();
+
+    // The modulators, the drift, the smoothed delay, the ramps and the write position
+    // go on as if the line ran, so that the echoes of the next sound are the ones a
+    // line that never passed would give. The output is the input: silence.
+    Timing timing;
+
+    for (int done = 0; done < numSamples; done += chunkLength)
+        timeChunk<false> (timing, juce::jmin (chunkLength, numSamples - done));
 }
 
 void EchoLine::fillFromRamp (ostrel::LinearRamp& ramp, float* values, int count) noexcept

@@ -46,7 +46,18 @@ public:
         silence out from here on. Constant time, like restart(). */
     void clear() noexcept;
 
-    /** In place: the signal is replaced by its echoes. Requires a prepared line. */
+    /** True once everything written into the memory for its whole length lies below
+        -150 dBFS: from then on a silent block costs next to nothing. */
+    bool isQuiet() const noexcept                           { return quietSamples >= buffer.getNumSamples(); }
+
+    /** Whether a quiet line skips its signal work on silence (see process()); on by default. */
+    void setSkipsWhenQuiet (bool shouldSkip) noexcept       { skipsWhenQuiet = shouldSkip; }
+
+    /** In place: the signal is replaced by its echoes. Requires a prepared line.
+        Once everything written into the memory for the memory's whole length lies
+        below -150 dBFS, a silent block only advances the modulators, the smoothers,
+        the ramps and the write position, and stays silent; the echoes of the next
+        sound differ from those of a line that ran by less than that level. */
     void process (float* left, float* right, int numSamples) noexcept;
     void processSample (float& left, float& right) noexcept;
 
@@ -76,7 +87,26 @@ private:
         delay is longer than the chunk, each stage over the whole chunk. */
     static constexpr int chunkLength = 32;
 
+    /** What a chunk takes that does not depend on the signal. */
+    struct Timing
+    {
+        int writeAt[chunkLength];
+        float feedbackGain[chunkLength], drift[chunkLength], delay[chunkLength], enable[chunkLength], volume[chunkLength];
+        float longestDelay;
+        bool readsOnlyOlderSamples;
+    };
+
+    /** Advances the write position, the ramps, the modulators, the drift and the smoothed
+        delay over count samples; for the signal, also fills in timing's per-sample values. */
+    template <bool forSignal>
+    void timeChunk (Timing& timing, int count) noexcept;
     void processChunk (float* left, float* right, int count) noexcept;
+
+    /** True while a block of silence in would give silence out, but for what lies below quietLevel. */
+    bool canPassQuietly (const float* left, const float* right, int numSamples) const noexcept;
+
+    /** A block of silence through a quiet line: only timeChunk()'s work. */
+    void passQuietly (int numSamples) noexcept;
 
     /** The ramp's next count values. */
     static void fillFromRamp (ostrel::LinearRamp& ramp, float* values, int count) noexcept;
@@ -93,6 +123,13 @@ private:
     // Samples written since the last restart, up to the memory's length: a read older
     // than that finds what was there before the restart and takes silence instead.
     int samplesWritten = 0;
+
+    // Consecutive samples written below quietLevel, up to the memory's length. Once the
+    // whole memory is below it and the input is silent, a block skips the loop's
+    // signal work: what the line would still give lies below -150 dBFS.
+    static constexpr float quietLevel = 3.16227766e-8f;
+    int quietSamples = 0;
+    bool skipsWhenQuiet = true;
     float timeSeconds = 1.0f;
     float timeValue = 1.0f;
     bool sync = false;

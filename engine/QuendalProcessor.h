@@ -167,6 +167,14 @@ public:
     /** Re-seeds the echo lines' random drift, so that a render repeats exactly. */
     void seedModulators (juce::int64 seed) noexcept;
 
+    /** Whether quiet echo lines skip their work on silence (EchoLine::process); on unless
+        a test compares against a chain that never skips. Not while a block runs. */
+    void setSkipsQuietLines (bool shouldSkip) noexcept
+    {
+        for (auto& line : lines)
+            line.echoLine.setSkipsWhenQuiet (shouldSkip);
+    }
+
     /** True once both noise players hold the recording (their loaders run after preparation). */
     bool isNoiseLoaded() const noexcept  { return lines[0].noise.isLoaded() && lines[1].noise.isLoaded(); }
 

@@ -30,9 +30,28 @@ public:
     }
 
     /** The base's block loop, with the step called directly instead of through the
-        table of virtual functions: the same pairs in the same order. */
+        table of virtual functions: the same pairs in the same order. While both ramps
+        stand, their targets serve the whole block (only the owner's thread sets them),
+        without a ramp's read per sample. */
     void processBlock (float* left, float* right, int numSamples) noexcept
     {
+        threshold.takePendingTarget();
+        drive.takePendingTarget();
+
+        if (! threshold.isSmoothing() && ! drive.isSmoothing())
+        {
+            const float t = threshold.getTargetValue();
+            const float g = drive.getTargetValue();
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] = softKnee (g * left[i], t);
+                right[i] = softKnee (g * right[i], t);
+            }
+
+            return;
+        }
+
         for (int i = 0; i < numSamples; ++i)
             SoftDrive::processSample (left[i], right[i]);
     }

@@ -130,6 +130,10 @@ void StateVariableFilter::advanceRamps() noexcept
 
 void StateVariableFilter::processBlock (float* left, float* right, int numSamples) noexcept
 {
+    // Silence through a standing filter at rest stays silence in every mode.
+    if (isAtRest() && isSilent (left, right, numSamples))
+        return;
+
     for (int i = 0; i < numSamples; ++i)
     {
         // Nothing in the loop starts a glide, so once the ramps stand they stay.

@@ -95,7 +95,7 @@ public:
     /** Filters a stereo pair in place, advancing the ramps once per sample: the same as
         processSampleRamped() for channel 0 and then 1 on every pair. Once the ramps
         stand, the rest of the block runs with the coefficients and states held in
-        registers. */
+        registers. Silence into a standing filter whose states are 0 costs a scan. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
     /** first, then second, on a stereo pair in place: the same as processSampleRamped()
@@ -111,6 +111,7 @@ public:
 
 private:
     void advanceRamps() noexcept;
+    bool isAtRest() const noexcept                  { return ! isGliding() && s1[0] == 0.0f && s1[1] == 0.0f && s2[0] == 0.0f && s2[1] == 0.0f; }
     void processStanding (float* left, float* right, int numSamples) noexcept;
     struct Standing;
     float qForResonance (float r) const noexcept    { return (float) (1.0 / ((1.0 - (double) r) * 2.0)); }
@@ -135,6 +136,16 @@ private:
     float maxCutoff = 22000.0f;
     float rampTime = 0.01f;
 };
+
+/** True when both channels hold only zeros for n samples (-0 counts as zero). */
+inline bool isSilent (const float* left, const float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (left[i] != 0.0f || right[i] != 0.0f)
+            return false;
+
+    return true;
+}
 
 /** Adds channels 0 and 1 of source into those of destination for n samples; both
     are taken through their write access, so neither counts as clear afterwards. */

@@ -51,48 +51,71 @@ public:
 
     /** Advances one sample and returns the output, 0..depth. The tick reads the
         sine and random tables; for any other type it holds its last output.
-        The phase wraps once per tick, so the rate must stay below the sample rate.
-        Inline: the echo lines tick two of these for every sample pair. */
+        The phase wraps once per tick, so the rate must stay below the sample rate. */
     forcedinline float tick (int type) noexcept
     {
-        if (restartCountdown == 0)
+        float out;
+        tick (type, &out, 1);
+        return out;
+    }
+
+    /** The same as count calls of tick (type), into out. The phase, the smoother and
+        the countdown stay in registers over the stretch: a sample at a time, they go
+        through the object, which costs the echo lines more than the arithmetic. */
+    forcedinline void tick (int type, float* out, int count) noexcept
+    {
+        depthRamp.takePendingTarget();
+        const bool depthStands = ! depthRamp.isSmoothing();
+        const float standingDepth = depthRamp.getTargetValue();
+        const float* sineTable = table (sine);
+        const float* randomTable = table (random);
+        const float step = increment;
+        const double pole = smoothPole, gain = smoothGain;
+        float p = phase, v = value;
+        double state = smoothState;
+        int countdown = restartCountdown;
+
+        for (int n = 0; n < count; ++n)
         {
-            phase = (float) startPhase;
-            restartCountdown = -1;
+            if (countdown == 0)
+            {
+                p = (float) startPhase;
+                countdown = -1;
+            }
+            else if (countdown > 0)
+            {
+                --countdown;
+            }
+
+            if (p >= (float) tableSize)
+            {
+                p -= (float) tableSize;
+
+                if (type == random)
+                    buildTable (random);
+            }
+
+            const int i = (int) p;
+            const float f = p - (float) i;
+            p += step;
+
+            float raw = v;
+
+            if (type == sine)
+                raw = (1.0f - f) * sineTable[i] + f * sineTable[i + 1];
+            else if (type == random)
+                raw = randomTable[i];
+
+            state = pole * state + gain * (double) raw;
+            v = ((float) state + 1.0f) * 0.5f;
+            v *= depthStands ? standingDepth : depthRamp.getNextValue();
+            out[n] = v;
         }
-        else if (restartCountdown > 0)
-        {
-            --restartCountdown;
-        }
 
-        if (phase >= (float) tableSize)
-        {
-            phase -= (float) tableSize;
-
-            if (type == random)
-                buildTable (random);
-        }
-
-        const int i = (int) phase;
-        const float f = phase - (float) i;
-        phase += increment;
-
-        float raw = value;
-
-        if (type == sine)
-        {
-            const float* t = table (sine);
-            raw = (1.0f - f) * t[i] + f * t[i + 1];
-        }
-        else if (type == random)
-        {
-            raw = table (random)[i];
-        }
-
-        smoothState = smoothPole * smoothState + smoothGain * (double) raw;
-        value = ((float) smoothState + 1.0f) * 0.5f;
-        value *= depthRamp.getNextValue();
-        return value;
+        phase = p;
+        value = v;
+        smoothState = state;
+        restartCountdown = countdown;
     }
 
 private:

@@ -138,3 +138,39 @@ TEST (CombFilter, AClearSoundsExactlyAsAFreshlyPreparedComb)
 
     EXPECT_EQ (a, b);
 }
+
+TEST (CombFilter, SilenceThroughASilentMemoryLeavesTheNextSoundAsItWouldBe)
+{
+    // One comb takes a long silence in blocks, which it skips once its memory holds
+    // only zeros; the other takes everything in one call, which it never skips.
+    CombFilter inBlocks, inOneCall;
+
+    for (auto* comb : { &inBlocks, &inOneCall })
+    {
+        comb->prepare (48000.0, 64);
+        comb->setTime (0.003f);
+        comb->setMix (0.6f);
+        comb->setCoefficient (0.8f);
+    }
+
+    const int length = 64 * 100;
+    std::vector<float> left ((size_t) length, 0.0f), right ((size_t) length, 0.0f);
+    juce::Random random (4);
+
+    for (int i = 0; i < length; ++i)
+        if (i < 300 || i > 64 * 90 + 17)
+        {
+            left[(size_t) i] = random.nextFloat() - 0.5f;
+            right[(size_t) i] = random.nextFloat() - 0.5f;
+        }
+
+    auto blocksLeft = left, blocksRight = right;
+
+    for (int start = 0; start < length; start += 64)
+        inBlocks.process (blocksLeft.data() + start, blocksRight.data() + start, 64);
+
+    inOneCall.process (left.data(), right.data(), length);
+
+    EXPECT_EQ (blocksLeft, left);
+    EXPECT_EQ (blocksRight, right);
+}

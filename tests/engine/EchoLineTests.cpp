@@ -262,3 +262,72 @@ TEST (EchoLine, ARestartSoundsAsIfItsMemoryHadBeenCleared)
         EXPECT_LT (std::sqrt (error / energy), 1.0e-4) << c.name;
     }
 }
+
+TEST (EchoLine, AQuietLineThatSkipsItsWorkEchoesTheNextSoundAsALineThatRan)
+{
+    // A burst of noise, silence until both lines are quiet, and noise again: the
+    // modulators, the drift and the delay's glide go on while the one line skips, so
+    // the echoes of the second burst match within -120 dB of its level.
+    const struct { const char* name; float x; float depth; float feedback; } cases[] = {
+        { "short time, swinging",   0.2f, 0.05f, 0.7f },
+        { "long time, still",       0.8f, 0.0f,  0.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        constexpr double rate = 48000.0;
+        constexpr int block = 256;
+        EchoLine skipping, running;
+        running.setSkipsWhenQuiet (false);
+
+        for (auto* l : { &skipping, &running })
+        {
+            l->setRandomSeed (42);
+            l->setTime (c.x);
+            l->prepare (rate, block);
+            l->setEnableTarget (1.0f);
+            l->setVolumeTarget (1.0f);
+            l->setFeedbackTarget (c.feedback);
+            l->setModulationDepthTarget (c.depth);
+            l->setModulationRate (1.5f);
+        }
+
+        juce::Random random (9);
+        double largestDifference = 0.0, loudest = 0.0;
+
+        auto run = [&] (double seconds, bool sound)
+        {
+            for (int done = 0; done < (int) (seconds * rate); done += block)
+            {
+                std::vector<float> l (block, 0.0f), r (block, 0.0f);
+
+                if (sound)
+                    for (int i = 0; i < block; ++i)
+                    {
+                        l[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
+                        r[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
+                    }
+
+                auto l2 = l, r2 = r;
+                skipping.process (l.data(), r.data(), block);
+                running.process (l2.data(), r2.data(), block);
+
+                for (int i = 0; i < block; ++i)
+                {
+                    largestDifference = juce::jmax (largestDifference, (double) std::abs (l[(size_t) i] - l2[(size_t) i]),
+                                                    (double) std::abs (r[(size_t) i] - r2[(size_t) i]));
+                    loudest = juce::jmax (loudest, (double) std::abs (l2[(size_t) i]), (double) std::abs (r2[(size_t) i]));
+                }
+            }
+        };
+
+        run (0.5, true);
+        EXPECT_FALSE (skipping.isQuiet()) << c.name;
+        run (14.0, false);
+        EXPECT_TRUE (skipping.isQuiet()) << c.name;
+        run (1.5, true);
+
+        EXPECT_GT (loudest, 0.05) << c.name;
+        EXPECT_LT (largestDifference, 1.0e-6 * loudest) << c.name;
+    }
+}

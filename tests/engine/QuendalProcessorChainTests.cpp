@@ -441,3 +441,56 @@ TEST (QuendalProcessorChain, EveryResetAndPreparationStopsTheTailsAndKeepsTheMod
         EXPECT_EQ (processor.getModelSwitchState(), QuendalProcessor::ModelSwitchState::idle) << c.name;
     }
 }
+
+TEST (QuendalProcessorChain, AfterALongSilenceTheNextSoundMatchesAChainThatNeverSkipped)
+{
+    // Noise, silence long enough for both lines to go quiet and skip their work, then
+    // noise again, through each way of running the lines: the chain that skips stays
+    // within -120 dB of the one that never does.
+    for (int mode : { (int) QuendalProcessor::serial, (int) QuendalProcessor::pingPong })
+    {
+        QuendalProcessor skipping, running;
+        running.setSkipsQuietLines (false);
+
+        for (auto* p : { &skipping, &running })
+        {
+            p->seedModulators (5);
+            setCoilMode (*p, mode);
+            setNormalised (*p, Index::echoAFeedback, 0.6f);
+            setNormalised (*p, Index::echoBFeedback, 0.5f);
+            setNormalised (*p, Index::echoAModulationAmount, 0.3f);
+            setNormalised (*p, Index::echoACombFilter, 0.4f);
+            setNormalised (*p, Index::drive, 0.3f);
+            p->prepareToPlay (rate, block);
+        }
+
+        auto play = [&] (double seconds, bool sound, double& loudest, double& largestDifference)
+        {
+            juce::AudioBuffer<float> a (2, (int) (seconds * rate));
+            juce::Random random (2);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < a.getNumSamples(); ++i)
+                    a.setSample (ch, i, sound ? 0.5f * (random.nextFloat() - 0.5f) : 0.0f);
+
+            juce::AudioBuffer<float> b (a);
+            render (skipping, a, block);
+            render (running, b, block);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < a.getNumSamples(); ++i)
+                {
+                    loudest = juce::jmax (loudest, (double) std::abs (b.getSample (ch, i)));
+                    largestDifference = juce::jmax (largestDifference, (double) std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+                }
+        };
+
+        double loudest = 0.0, difference = 0.0;
+        play (0.5, true, loudest, difference);
+        play (14.0, false, loudest, difference);
+        play (1.0, true, loudest, difference);
+
+        EXPECT_GT (loudest, 0.05) << mode;
+        EXPECT_LT (difference, 1.0e-6 * loudest) << mode;
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "engine/dsp/SoftDrive.h"
+#include <juce_core/juce_core.h>
 
 using ostrel::SoftDrive;
 
@@ -49,4 +50,39 @@ TEST (SoftDrive, ThresholdRisesFromItsConstructionValueOverTenMilliseconds)
     EXPECT_LT (left.front(), 0.6f);              // a threshold near 0.01 bends the sample hard
     EXPECT_NEAR (left.back(), 0.94f, 1.0e-4f);   // standing at 0.9 after 480 samples
     EXPECT_EQ (left, right);
+}
+
+TEST (SoftDrive, ABlockGivesWhatItsPairsGiveOneAtATime)
+{
+    // The drive glides over the first blocks and stands over the rest.
+    SoftDrive inBlocks, inPairs;
+
+    for (auto* d : { &inBlocks, &inPairs })
+    {
+        d->prepare (48000.0, 256.0);
+        d->threshold.setCurrentAndTargetValue (0.4f);
+        d->drive.setTargetValue (2.5f);
+    }
+
+    juce::Random random (8);
+
+    for (int block = 0; block < 6; ++block)
+    {
+        std::vector<float> left (256), right (256);
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = random.nextFloat() - 0.5f;
+            right[i] = random.nextFloat() - 0.5f;
+        }
+
+        auto pairLeft = left, pairRight = right;
+        inBlocks.processBlock (left.data(), right.data(), 256);
+
+        for (size_t i = 0; i < left.size(); ++i)
+            inPairs.processSample (pairLeft[i], pairRight[i]);
+
+        EXPECT_EQ (left, pairLeft) << block;
+        EXPECT_EQ (right, pairRight) << block;
+    }
 }

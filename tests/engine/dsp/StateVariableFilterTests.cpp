@@ -164,3 +164,44 @@ TEST (StateVariableFilter, AddStereoAddsBothChannels)
     EXPECT_EQ (destination.getSample (1, 2), 13.0f);
     EXPECT_EQ (destination.getSample (1, 3), 1.0f);
 }
+
+TEST (StateVariableFilter, ComesToRestInSilenceAndMeetsTheNextSoundAsAFreshFilter)
+{
+    for (int mode : { (int) StateVariableFilter::highPass, (int) StateVariableFilter::bell, (int) StateVariableFilter::allPass })
+    {
+        auto used = fixedFilter (mode, 22.0f, 0.3f);
+        auto fresh = fixedFilter (mode, 22.0f, 0.3f);
+        juce::Random random (6);
+        std::vector<float> l (256), r (256);
+
+        auto noise = [&]
+        {
+            for (size_t i = 0; i < l.size(); ++i)
+            {
+                l[i] = random.nextFloat() - 0.5f;
+                r[i] = random.nextFloat() - 0.5f;
+            }
+        };
+
+        const juce::ScopedNoDenormals noDenormals;
+        noise();
+        used.processBlock (l.data(), r.data(), 256);
+
+        // A 22 Hz high-pass takes a while to forget; thirty seconds of silence is plenty.
+        for (int block = 0; block < 30 * 48000 / 256; ++block)
+        {
+            std::fill (l.begin(), l.end(), 0.0f);
+            std::fill (r.begin(), r.end(), 0.0f);
+            used.processBlock (l.data(), r.data(), 256);
+        }
+
+        EXPECT_TRUE (std::all_of (l.begin(), l.end(), [] (float x) { return x == 0.0f; })) << mode;
+
+        noise();
+        auto l2 = l, r2 = r;
+        used.processBlock (l.data(), r.data(), 256);
+        fresh.processBlock (l2.data(), r2.data(), 256);
+        EXPECT_EQ (l, l2) << mode;
+        EXPECT_EQ (r, r2) << mode;
+    }
+}

@@ -98,3 +98,26 @@ TEST (WavetableLfo, RandomTableHoldsEachLevelForHalfACycleAndDrawsAtTheWrap)
     EXPECT_EQ (levelsOf (99), levels);
     EXPECT_NE (levelsOf (100), levels);
 }
+
+TEST (WavetableLfo, TicksAStretchAtATimeAsItTicksOneAtATime)
+{
+    // A fast rate wraps (and redraws the random pair) many times; the depth glides
+    // across stretch boundaries; the stretches vary in length.
+    for (int type : { (int) WavetableLfo::sine, (int) WavetableLfo::random, (int) WavetableLfo::saw })
+    {
+        auto single = preparedLfo (48000.0, 900.0f, 0.1f, 7);
+        auto stretched = preparedLfo (48000.0, 900.0f, 0.1f, 7);
+        single.setDepthTarget (0.6f);
+        stretched.setDepthTarget (0.6f);
+
+        float out[37];
+
+        for (int done = 0, length = 1; done < 4000; done += length, length = length % 31 + 5)
+        {
+            stretched.tick (type, out, length);
+
+            for (int n = 0; n < length; ++n)
+                ASSERT_EQ (out[n], single.tick (type)) << "type " << type << ", sample " << done + n;
+        }
+    }
+}

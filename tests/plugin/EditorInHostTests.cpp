@@ -288,6 +288,8 @@ TEST_P (EditorInHost, TwoInstancesSideBySideShowTheirOwnStates)
         EXPECT_TRUE (pumpUntil ([&] { return showsWindowOfSize (left, designWidth, designHeight); }));
         EXPECT_TRUE (pumpUntil ([&] { return showsWindowOfSize (right, designWidth, designHeight); }));
         EXPECT_TRUE (pumpUntil ([&] { return pixel (right, parallelBoxAX, parallelBoxAY) == diagramBoxBody; }, artworkTimeoutMs));
+        // The left one has painted its own serial layout, not the right one's.
+        EXPECT_TRUE (showsFaceplate (left));
         EXPECT_NE (pixel (left, parallelBoxAX, parallelBoxAY), diagramBoxBody);
     }
 

@@ -422,6 +422,14 @@ TEST_F (ClapLayer, QueuedMainThreadWorkRunsOnceWhenTheHostNeverCallsBack)
     struct Case { const char* name; bool descriptors, timer; };
     const Case cases[] { { "timer", false, true }, { "descriptors", true, false }, { "no pump", false, false } };
 
+    // On Windows the host's own message loop serves JUCE and the layer has no pump of
+    // its own: there the next main-thread call is what runs the queued work.
+   #if JUCE_WINDOWS
+    constexpr bool layerPumps = false;
+   #else
+    constexpr bool layerPumps = true;
+   #endif
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -453,13 +461,14 @@ TEST_F (ClapLayer, QueuedMainThreadWorkRunsOnceWhenTheHostNeverCallsBack)
             juce::MessageManager::callAsync ([] {});
 
         quiet.pumpMainThread();
-        EXPECT_EQ (quiet.paramRescans.size(), c.descriptors || c.timer ? 1u : 0u);
+        const auto pumped = layerPumps && (c.descriptors || c.timer) ? 1u : 0u;
+        EXPECT_EQ (quiet.paramRescans.size(), pumped);
 
         // A host walking its parameter list is left alone; any other main-thread call
         // does what is still queued, and nothing runs twice.
         char text[64] {};
         EXPECT_TRUE (quietParams->valueToText (plugin, sync.id, 1.0, text, sizeof (text)));
-        EXPECT_EQ (quiet.paramRescans.size(), c.descriptors || c.timer ? 1u : 0u);
+        EXPECT_EQ (quiet.paramRescans.size(), pumped);
 
         latency->get (plugin);
         ASSERT_EQ (quiet.paramRescans.size(), 1u);

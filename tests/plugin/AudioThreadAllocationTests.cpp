@@ -3,8 +3,9 @@
 // on its message thread, applies states that switch the model while the audio
 // runs on, until each switch's load has come and gone. The counter interposes the
 // C library's allocation functions for the whole process, so the plug-in's own
-// calls reach it; it counts on the audio thread only. No block may allocate, the
-// first one after preparation included.
+// calls reach it; it counts on the audio thread only. No block may allocate: not the
+// first one after a new preparation, and, in our CLAP layer, not even the first ones
+// on a new audio thread, where JUCE's wrappers set up their per-thread storage.
 //
 // A switch shows in the output: with the mix fully wet, the model switch fades the
 // echoes to exact silence, holds it while the new model loads and fades back in
@@ -50,6 +51,10 @@ namespace
     /** The zeros in a row that show a switch: its clearing block alone has as many, or,
         in blocks shorter than that, the blocks its load takes. */
     constexpr int silenceOfASwitch = 32;
+
+    /** The blocks that run before the first state comes, every automated value moving in
+        each: where JUCE's once-per-thread set-up happens (see the end of the test). */
+    constexpr int firstBlocks = 4;
 
     float automatedValue (const Parameter& p, int block)
     {
@@ -345,7 +350,7 @@ TEST_P (AudioThreadAllocations, NoBlockAllocatesWhileParametersMoveAndStatesSwit
     ASSERT_TRUE (runner->prepare (c.rate, c.block)) << c.format;
 
     SwitchWatcher watcher;
-    std::atomic<bool> stop { false }, paused { false }, preparedAgain { false };
+    std::atomic<bool> stop { false }, paused { false }, preparedAgain { false }, firstBlocksDone { false };
     long firstBlockAllocations = -1, firstBlockAfterPreparingAgain = -1;
     int blocksRun = 0;
     std::string problem;
@@ -367,7 +372,12 @@ TEST_P (AudioThreadAllocations, NoBlockAllocatesWhileParametersMoveAndStatesSwit
             return allocations;
         };
 
-        firstBlockAllocations = processBlock();
+        firstBlockAllocations = 0;
+
+        for (int i = 0; i < firstBlocks; ++i)
+            firstBlockAllocations += processBlock();
+
+        firstBlocksDone = true;
 
         while (! stop)
         {
@@ -386,6 +396,9 @@ TEST_P (AudioThreadAllocations, NoBlockAllocatesWhileParametersMoveAndStatesSwit
 
         firstBlockAfterPreparingAgain = processBlock();
     });
+
+    while (! firstBlocksDone)
+        std::this_thread::yield();
 
     // Each state switches the model; the next waits until the switch has loaded and faded in.
     const auto deadline = juce::Time::getMillisecondCounter() + 60000;
@@ -416,13 +429,15 @@ TEST_P (AudioThreadAllocations, NoBlockAllocatesWhileParametersMoveAndStatesSwit
     EXPECT_TRUE (problem.empty()) << problem << " (" << blocksRun << " blocks run)";
     EXPECT_EQ (firstBlockAfterPreparingAgain, 0) << "the first block after preparing again";
 
-    // The very first block on a new audio thread: JUCE's wrappers set up their storage
-    // for that thread there (a thread_local of the VST3 wrapper, a ThreadLocalValue in
-    // the VST2 one), and JUCE's host sizes its channel lists. The CLAP build, our own
-    // layer around the same processor, shows that the processor makes none.
+    // The first blocks on a new audio thread: JUCE's wrappers set up their storage for
+    // that thread (a thread_local of the VST3 wrapper, which the C library allocates at
+    // its first use, with the first parameter value that changes in a block; a
+    // ThreadLocalValue in the VST2 one), and JUCE's host sizes its channel lists. The
+    // CLAP build, our own layer around the same processor, shows that the processor
+    // makes none.
     if (juce::String (c.format) == "CLAP")
     {
-        EXPECT_EQ (firstBlockAllocations, 0) << "the first block after preparation";
+        EXPECT_EQ (firstBlockAllocations, 0) << "the first blocks after preparation";
     }
 }
 

@@ -157,6 +157,12 @@ TEST_F (DialogTexts, TheSaveDialogsTextsAreReadable)
 
 TEST_F (DialogTexts, TheMessageAndQuestionBoxesTextsAreReadable)
 {
+   #if JUCE_WINDOWS
+    // There the look-and-feel hands every message box to the system's own dialog;
+    // JUCE's drawn box measured here is what Linux shows.
+    GTEST_SKIP() << "message boxes are the system's native dialogs on Windows";
+   #endif
+
     using Icon = juce::MessageBoxIconType;
 
     struct Row { Icon icon; const char* title; const char* message; juce::StringArray buttons; };

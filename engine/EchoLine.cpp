@@ -406,9 +406,9 @@ forcedinline void EchoLine::passDrift (int numSamples) noexcept
     {
         // While the random level stands, the drift glides towards it in closed form:
         // x + (drift - x) p^k instead of k steps. Reassociated in double, the result
-        // moves by parts in 10^16, and the line reads the drift in single precision as
-        // a factor near 1 inside its saturation, where a step of one float ulp (6e-8)
-        // changes the echoes by less than -140 dB.
+        // moves by parts in 10^16; the line reads the drift in single precision, as a
+        // factor near 1 inside its saturation, so that factor moves by one float ulp
+        // (6e-8) in about one sample in 10^8, and by nothing in all the others.
         if (const int standing = driftModulator.tickWhileStanding (numSamples - done); standing > 0)
         {
             const double level = Glides::driftLevel (driftModulator.getOutput());

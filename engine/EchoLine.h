@@ -58,8 +58,8 @@ public:
     bool canPassSilenceQuietly() const noexcept;
 
     /** What process() does with a block of silence while canPassSilenceQuietly(), for a
-        caller that knows the block is silent: only the timing moves on, in a time that
-        grows far slower than the block (the swing and a moving glide step through it). */
+        caller that knows the block is silent: only the timing moves on, in constant time
+        where it stands, step by step where the swing or the delay's glide moves. */
     void passSilence (int numSamples) noexcept;
 
     /** In place: the signal is replaced by its echoes. Requires a prepared line.
@@ -116,13 +116,13 @@ private:
     {
         double driftGain, driftPole, delayGain, delayPole, seconds, rate;
 
+        /** Where the drift glides to while its modulator's output stands at raw. */
+        static forcedinline double driftLevel (float raw) noexcept  { return (double) (raw * 0.5f); }
+
         forcedinline void drift (double& now, float raw) const noexcept
         {
-            now = (double) (raw * 0.5f) * driftGain + driftPole * now;
+            now = driftLevel (raw) * driftGain + driftPole * now;
         }
-
-        /** Where the drift glides to while its modulator's output stands at raw. */
-        static double driftLevel (float raw) noexcept           { return (double) (raw * 0.5f); }
 
         forcedinline float delayFor (float modulation) const noexcept
         {

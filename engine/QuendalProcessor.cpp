@@ -545,7 +545,7 @@ void QuendalProcessor::passQuietly (float* left, float* right, int n) noexcept
             line.echoLine.passSilence (n);
     }
 
-    // The chain's mix leaves +0 wherever its input held -0.
+    // What the whole chain writes: its mix turns every zero, -0 among them, into +0.
     FVO::clear (left, n);
     FVO::clear (right, n);
 

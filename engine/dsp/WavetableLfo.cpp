@@ -1,5 +1,7 @@
 #include "WavetableLfo.h"
 
+#include <limits>
+
 namespace ostrel
 {
 
@@ -122,7 +124,7 @@ int WavetableLfo::advancePhase (float& phase, float step, float limit, int maxim
         const double whole = std::nearbyint (units);
         const bool tie = std::abs (units - std::trunc (units)) == 0.5;
 
-        if (p > 0.0f && std::isfinite (units) && ! tie)
+        if (p >= std::numeric_limits<float>::min() && std::isfinite (units) && ! tie)
         {
             if (whole == 0.0)
             {
@@ -150,7 +152,8 @@ int WavetableLfo::advancePhase (float& phase, float step, float limit, int maxim
             }
         }
 
-        // Where a run would not be exact (zero, a tie, the binade's edge): one step as tick() takes it.
+        // Where a run would not be exact (zero or below the normal range, a tie, the
+        // binade's edge): one step as tick() takes it.
         p += step;
         ++taken;
     }

@@ -440,35 +440,40 @@ forcedinline void EchoLine::passDelay (int numSamples) noexcept
     const Glides glides = glidesNow();
     double smoothed = smoothedDelay;
 
-    for (int done = 0; done < numSamples; done += chunkLength)
+    const auto glide = [&] (float d, int count)
     {
-        const int count = juce::jmin (chunkLength, numSamples - done);
-        float modulation[chunkLength];
-        timeModulator.tick (ostrel::WavetableLfo::sine, modulation, count);
-
-        const bool swings = ! std::all_of (modulation, modulation + count, [&] (float m) { return m == modulation[0]; });
-
-        if (! restartSmoothing && ! swings)
-        {
-            double next = smoothed;
-
-            if (glides.delay (next, glides.delayFor (modulation[0])) == smoothed)
-                continue;
-        }
-
         for (int n = 0; n < count; ++n)
         {
-            const float d = glides.delayFor (modulation[n]);
-
             if (restartSmoothing)
             {
                 restartSmoothing = false;
                 smoothed = d;
+                continue;
             }
-            else
-            {
-                glides.delay (smoothed, d);
-            }
+
+            const double before = smoothed;
+
+            if (glides.delay (smoothed, d) == before)
+                return;
+        }
+    };
+
+    if (timeModulator.isStill())
+    {
+        // A swing of no depth gives 0 at every phase: its smoother runs on unread.
+        timeModulator.advance (ostrel::WavetableLfo::sine, numSamples);
+        glide (glides.delayFor (0.0f), numSamples);
+    }
+    else
+    {
+        for (int done = 0; done < numSamples; done += chunkLength)
+        {
+            const int count = juce::jmin (chunkLength, numSamples - done);
+            float modulation[chunkLength];
+            timeModulator.tick (ostrel::WavetableLfo::sine, modulation, count);
+
+            for (int n = 0; n < count; ++n)
+                glide (glides.delayFor (modulation[n]), 1);
         }
     }
 

@@ -136,6 +136,47 @@ public:
     /** The last tick's output. */
     float getOutput() const noexcept                { return value; }
 
+    /** True while the output is 0 whatever the phase: the depth stands at 0 (a posted
+        depth is taken first, as tick() takes it). */
+    bool isStill() noexcept
+    {
+        depthRamp.takePendingTarget();
+        return ! depthRamp.isSmoothing() && depthRamp.getTargetValue() == 0.0f;
+    }
+
+    /** The same as count calls of tick (type) of the sine or random table for a caller
+        that reads no output but the last, getOutput(): once the restart has passed and
+        the depth stands, the loop leaves the output out. */
+    forcedinline void advance (int type, int count) noexcept
+    {
+        jassert (type == sine || type == random);
+        depthRamp.takePendingTarget();
+
+        if (restartCountdown >= 0 || depthRamp.isSmoothing())
+        {
+            float out[32];
+
+            for (int done = 0; done < count; done += (int) std::size (out))
+                tick (type, out, juce::jmin ((int) std::size (out), count - done));
+
+            return;
+        }
+
+        if (count <= 0)
+            return;
+
+        const Smoother smoother { smoothPole, smoothGain };
+        float p = phase;
+        double state = smoothState;
+
+        for (int n = 0; n < count; ++n)
+            smooth (type, p, state, smoother, value);
+
+        phase = p;
+        smoothState = state;
+        value = output (state, depthRamp.getTargetValue());
+    }
+
     /** Adds step to phase as tick() does, one float addition at a time, for at most
         maximum steps and while phase lies below limit before the step; returns how many it
         took. Runs of steps that round alike (all those inside one binade) are taken at
@@ -165,6 +206,13 @@ private:
     /** One tick after the restart's countdown: wraps, reads the table, smooths. */
     forcedinline float step (int type, float& p, double& state, const Smoother& smoother, float last, float depth) noexcept
     {
+        smooth (type, p, state, smoother, last);
+        return output (state, depth);
+    }
+
+    /** step() without the output: what moves. */
+    forcedinline void smooth (int type, float& p, double& state, const Smoother& smoother, float last) noexcept
+    {
         if (p >= (float) tableSize)
         {
             p -= (float) tableSize;
@@ -190,7 +238,6 @@ private:
         }
 
         smoother.next (state, raw);
-        return output (state, depth);
     }
 
     double smoothGain, smoothPole;

@@ -193,3 +193,33 @@ TEST (WavetableLfo, TakesItsStandingRandomTicksAtOnceAsTickingThemWould)
         EXPECT_GT (taken, 5 * 48000) << hz << " Hz: most ticks stand";
     }
 }
+
+TEST (WavetableLfo, AdvancesUnreadStretchesToWhereTickingThemLeadsIt)
+{
+    // Stretches of varying length with a tick in between that both read: the output after
+    // each stretch and every tick read must be those of the oscillator that ticks all,
+    // through wraps, a depth that glides and one that stands.
+    const struct { int type; float depthTarget; } cases[] = {
+        { WavetableLfo::sine, 0.1f }, { WavetableLfo::sine, 0.6f }, { WavetableLfo::random, 0.1f }, { WavetableLfo::random, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto ticking = preparedLfo (48000.0, 900.0f, 0.1f, 3);
+        auto advancing = preparedLfo (48000.0, 900.0f, 0.1f, 3);
+        ticking.setDepthTarget (c.depthTarget);
+        advancing.setDepthTarget (c.depthTarget);
+
+        for (int done = 0, length = 3; done < 20000; done += length + 1, length = length % 97 + 11)
+        {
+            advancing.advance (c.type, length);
+            float last = 0.0f;
+
+            for (int n = 0; n < length; ++n)
+                last = ticking.tick (c.type);
+
+            ASSERT_EQ (advancing.getOutput(), last) << c.type << ", " << c.depthTarget << ", tick " << done;
+            ASSERT_EQ (advancing.tick (c.type), ticking.tick (c.type)) << c.type << ", " << c.depthTarget << ", tick " << done;
+        }
+    }
+}

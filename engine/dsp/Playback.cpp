@@ -330,7 +330,7 @@ void Playback::renderAdd (float* left, float* right, int numSamples) noexcept
 {
     // A player whose gain stands at 0 adds nothing and keeps its place (renderSample
     // returns before moving); one look at the loader serves the whole block.
-    if (numSamples > 0 && isMuted())
+    if (isMuted() && numSamples > 0)
     {
         updateLoaderState();
         return;

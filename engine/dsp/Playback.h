@@ -100,7 +100,7 @@ public:
     /** Ends both ramps' walks at their targets. */
     void snapRamps() noexcept;
 
-    /** True while the gain stands at 0: a render then adds nothing and the player keeps its
+    /** True while the gain stands at 0 (or below): a render then adds nothing and the player keeps its
         place, with only the loader's hand-over to look at. Takes a posted gain first. */
     bool isMuted() noexcept;
 

@@ -29,6 +29,14 @@ void CombFilter::setTime (float seconds) noexcept
     delayTime = (float) ((double) delaySamples / sampleRate);
 }
 
+void CombFilter::passSilence (int numSamples) noexcept
+{
+    // Silence into a memory written full of silence since the last clear gives silence
+    // (tanh (0) is 0): only the write position moves.
+    jassert (holdsOnlySilence());
+    writeIndex = (int) (((juce::int64) writeIndex + numSamples) % buffer.getNumSamples());
+}
+
 void CombFilter::process (float* left, float* right, int numSamples) noexcept
 {
     const int length = buffer.getNumSamples();
@@ -42,13 +50,8 @@ void CombFilter::process (float* left, float* right, int numSamples) noexcept
     const float m = mix;
     const float g = coefficient;
 
-    // Silence into a memory written full of silence since the last clear gives silence
-    // (tanh (0) is 0): only the write position moves.
-    if (samplesWritten >= length && silentRun >= length && ostrel::isSilent (left, right, numSamples))
-    {
-        writeIndex = (int) (((juce::int64) writeIndex + numSamples) % length);
-        return;
-    }
+    if (holdsOnlySilence() && ostrel::isSilent (left, right, numSamples))
+        return passSilence (numSamples);
 
     auto* memoryL = buffer.getWritePointer (0);
     auto* memoryR = buffer.getWritePointer (1);

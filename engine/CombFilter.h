@@ -32,6 +32,13 @@ public:
         that holds only silence costs a scan of the block. */
     void process (float* left, float* right, int numSamples) noexcept;
 
+    /** True while the memory holds only silence written since the last clear: silence
+        through the comb then gives silence and changes nothing but the write position. */
+    bool holdsOnlySilence() const noexcept  { return buffer.getNumSamples() >= 2 && samplesWritten >= buffer.getNumSamples() && silentRun >= buffer.getNumSamples(); }
+
+    /** What process() does with a block of silence while holdsOnlySilence(): moves the write position. */
+    void passSilence (int numSamples) noexcept;
+
     void setMix (float newMix) noexcept                 { mix = newMix; }
     void setCoefficient (float newCoefficient) noexcept { coefficient = newCoefficient; }
 

@@ -2,6 +2,8 @@
 #include "EchoTime.h"
 #include "dsp/FastMath.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr double memorySeconds = 8.0;
@@ -57,6 +59,7 @@ void EchoLine::prepare (double newSampleRate, int maximumBlockSize)
     driftSmoothFrequency = 0.58 / newSampleRate;
     driftSmoothPole = onePolePole (driftSmoothFrequency);
     driftSmoothGain = 1.0 - driftSmoothPole;
+    decayCache = {};
 
     enableRamp.reset (newSampleRate, 0.01);
     volumeRamp.reset (newSampleRate, 0.01);
@@ -130,8 +133,8 @@ void EchoLine::setRandomSeed (juce::int64 seed) noexcept
 
 void EchoLine::process (float* left, float* right, int numSamples) noexcept
 {
-    if (canPassQuietly (left, right, numSamples))
-        return passQuietly (numSamples);
+    if (canPassSilenceQuietly() && ostrel::isSilent (left, right, numSamples))
+        return passSilence (numSamples);
 
     for (int done = 0; done < numSamples; done += chunkLength)
         processChunk (left + done, right + done, juce::jmin (chunkLength, numSamples - done));
@@ -142,7 +145,6 @@ void EchoLine::processSample (float& left, float& right) noexcept
     processChunk (&left, &right, 1);
 }
 
-template <bool forSignal>
 forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
 {
     jassert (count <= chunkLength);
@@ -171,9 +173,8 @@ forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
 
     int w = writeIndex;
     double driftNow = driftState, smoothed = smoothedDelay;
-    const double seconds = (double) timeSeconds, rate = sampleRate, limit = maxDelay;
-    const double driftGain = driftSmoothGain, driftPole = driftSmoothPole;
-    const double delayGain = delaySmoothGain, delayPole = delaySmoothPole;
+    const Glides glides = glidesNow();
+    const double limit = maxDelay;
     for (int n = 0; n < count; ++n)
     {
         // ">=" rather than "==": after a preparation at a lower rate the kept index
@@ -181,9 +182,8 @@ forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
         if (++w >= length)
             w = 0;
 
-        driftNow = (double) (driftRaw[n] * 0.5f) * driftGain + driftPole * driftNow;
-
-        float d = (float) (((double) modulation[n] + seconds) * rate);
+        glides.drift (driftNow, driftRaw[n]);
+        float d = glides.delayFor (modulation[n]);
 
         if (restartSmoothing)
         {
@@ -192,13 +192,8 @@ forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
         }
         else
         {
-            smoothed = delayPole * smoothed + (double) d * delayGain;
-            d = (float) smoothed;
+            d = (float) glides.delay (smoothed, d);
         }
-
-        // A quiet line needs only the recursions.
-        if constexpr (! forSignal)
-            continue;
 
         writeAt[n] = w;
         drift[n] = 1.0f - (float) driftNow;
@@ -225,7 +220,7 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
     // What does not depend on the signal first: the write positions, the ramps, the
     // drift and the smoothed, limited delay of every sample.
     Timing timing;
-    timeChunk<true> (timing, count);
+    timeChunk (timing, count);
     const auto& writeAt = timing.writeAt;
     const auto& feedbackGain = timing.feedbackGain;
     const auto& drift = timing.drift;
@@ -358,20 +353,17 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
     quietSamples = loudest < quietLevel ? juce::jmin (length, quietSamples + count) : 0;
 }
 
-bool EchoLine::canPassQuietly (const float* left, const float* right, int numSamples) const noexcept
+bool EchoLine::canPassSilenceQuietly() const noexcept
 {
-    if (! skipsWhenQuiet || ! isQuiet())
-        return false;
-
     // A glide that stood still while the line passes would end late.
-    if (toneFilter.isGliding() || dcFilter.isGliding() || feedbackFilter.isGliding())
-        return false;
-
-    return ostrel::isSilent (left, right, numSamples);
+    return skipsWhenQuiet && isQuiet()
+        && ! (toneFilter.isGliding() || dcFilter.isGliding() || feedbackFilter.isGliding());
 }
 
-OSTREL_FUSED_CLONES void EchoLine::passQuietly (int numSamples) noexcept
+OSTREL_FUSED_CLONES void EchoLine::passSilence (int numSamples) noexcept
 {
+    jassert (canPassSilenceQuietly());
+
     // What the memory and the filters still hold lies below quietLevel: it is taken
     // as the silence it has almost become, in constant time, as a restart takes it.
     samplesWritten = 0;
@@ -383,10 +375,120 @@ OSTREL_FUSED_CLONES void EchoLine::passQuietly (int numSamples) noexcept
     // The modulators, the drift, the smoothed delay, the ramps and the write position
     // go on as if the line ran, so that the echoes of the next sound are the ones a
     // line that never passed would give. The output is the input: silence.
-    Timing timing;
+    for (auto* ramp : { &feedbackRamp, &enableRamp, &volumeRamp })
+    {
+        ramp->takePendingTarget();
 
-    for (int done = 0; done < numSamples; done += chunkLength)
-        timeChunk<false> (timing, juce::jmin (chunkLength, numSamples - done));
+        for (int n = 0; n < numSamples && ramp->isSmoothing(); ++n)
+            ramp->getNextValue();
+    }
+
+    const int length = buffer.getNumSamples();
+
+    if (numSamples > 0 && length > 0)
+    {
+        // The first step of a kept index beyond a shorter memory lands on 0, as in timeChunk().
+        const bool beyond = writeIndex >= length;
+        const juce::int64 from = beyond ? 0 : writeIndex;
+        writeIndex = (int) ((from + numSamples - (beyond ? 1 : 0)) % length);
+    }
+
+    passDrift (numSamples);
+    passDelay (numSamples);
+}
+
+forcedinline void EchoLine::passDrift (int numSamples) noexcept
+{
+    const Glides glides = glidesNow();
+    double drift = driftState;
+
+    for (int done = 0; done < numSamples;)
+    {
+        // While the random level stands, the drift glides towards it in closed form:
+        // x + (drift - x) p^k instead of k steps. Reassociated in double, the result
+        // moves by parts in 10^16; the line reads the drift in single precision, as a
+        // factor near 1 inside its saturation, so that factor moves by one float ulp
+        // (6e-8) in about one sample in 10^8, and by nothing in all the others.
+        if (const int standing = driftModulator.tickWhileStanding (numSamples - done); standing > 0)
+        {
+            const double level = Glides::driftLevel (driftModulator.getOutput());
+            drift = level + (drift - level) * driftDecayOver (standing);
+            done += standing;
+            continue;
+        }
+
+        // A level that moves, tick by tick as a running line takes it.
+        float raw[chunkLength];
+        const int count = juce::jmin (chunkLength, numSamples - done);
+        driftModulator.tick (ostrel::WavetableLfo::random, raw, count);
+
+        for (int n = 0; n < count; ++n)
+            glides.drift (drift, raw[n]);
+
+        done += count;
+    }
+
+    driftState = drift;
+}
+
+forcedinline void EchoLine::passDelay (int numSamples) noexcept
+{
+    // The delay is read in single precision at every sample once sound returns, where one
+    // float ulp of its length moves a read by up to a thousandth of a sample, far above
+    // -120 dB: the swing and the glide run step by step as a running line takes them. A
+    // glide that has come to rest on a delay that does not swing stays there, and is left.
+    const Glides glides = glidesNow();
+    double smoothed = smoothedDelay;
+
+    const auto glide = [&] (float d, int count)
+    {
+        for (int n = 0; n < count; ++n)
+        {
+            if (restartSmoothing)
+            {
+                restartSmoothing = false;
+                smoothed = d;
+                continue;
+            }
+
+            const double before = smoothed;
+
+            if (glides.delay (smoothed, d) == before)
+                return;
+        }
+    };
+
+    if (timeModulator.isStill())
+    {
+        // A swing of no depth gives 0 at every phase: its smoother runs on unread.
+        timeModulator.advance (ostrel::WavetableLfo::sine, numSamples);
+        glide (glides.delayFor (0.0f), numSamples);
+    }
+    else
+    {
+        for (int done = 0; done < numSamples; done += chunkLength)
+        {
+            const int count = juce::jmin (chunkLength, numSamples - done);
+            float modulation[chunkLength];
+            timeModulator.tick (ostrel::WavetableLfo::sine, modulation, count);
+
+            for (int n = 0; n < count; ++n)
+                glide (glides.delayFor (modulation[n]), 1);
+        }
+    }
+
+    smoothedDelay = smoothed;
+}
+
+double EchoLine::driftDecayOver (int steps) noexcept
+{
+    if (steps != decayCache.steps)
+    {
+        decayCache.steps = steps;
+        decayCache.factor = std::pow (driftSmoothPole, (double) steps);
+    }
+
+    return decayCache.factor;
 }
 
 void EchoLine::fillFromRamp (ostrel::LinearRamp& ramp, float* values, int count) noexcept

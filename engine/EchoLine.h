@@ -53,6 +53,15 @@ public:
     /** Whether a quiet line skips its signal work on silence (see process()); on by default. */
     void setSkipsWhenQuiet (bool shouldSkip) noexcept       { skipsWhenQuiet = shouldSkip; }
 
+    /** True while a block of silence would pass quietly (see process()): the line skips
+        when quiet, is quiet, and none of its filters glides. */
+    bool canPassSilenceQuietly() const noexcept;
+
+    /** What process() does with a block of silence while canPassSilenceQuietly(), for a
+        caller that knows the block is silent: only the timing moves on, in constant time
+        where it stands, step by step where the swing or the delay's glide moves. */
+    void passSilence (int numSamples) noexcept;
+
     /** In place: the signal is replaced by its echoes. Requires a prepared line.
         Once everything written into the memory for the memory's whole length lies
         below -150 dBFS, a silent block only advances the modulators, the smoothers,
@@ -97,16 +106,48 @@ private:
     };
 
     /** Advances the write position, the ramps, the modulators, the drift and the smoothed
-        delay over count samples; for the signal, also fills in timing's per-sample values. */
-    template <bool forSignal>
+        delay over count samples and fills in timing's per-sample values. */
     void timeChunk (Timing& timing, int count) noexcept;
     void processChunk (float* left, float* right, int count) noexcept;
 
-    /** True while a block of silence in would give silence out, but for what lies below quietLevel. */
-    bool canPassQuietly (const float* left, const float* right, int numSamples) const noexcept;
+    /** The drift's and the delay's one-pole steps and the delay a swing asks for, written
+        once for the running line and the quiet one, so that both round alike. */
+    struct Glides
+    {
+        double driftGain, driftPole, delayGain, delayPole, seconds, rate;
 
-    /** A block of silence through a quiet line: only timeChunk()'s work. */
-    void passQuietly (int numSamples) noexcept;
+        /** Where the drift glides to while its modulator's output stands at raw. */
+        static forcedinline double driftLevel (float raw) noexcept  { return (double) (raw * 0.5f); }
+
+        forcedinline void drift (double& now, float raw) const noexcept
+        {
+            now = driftLevel (raw) * driftGain + driftPole * now;
+        }
+
+        forcedinline float delayFor (float modulation) const noexcept
+        {
+            return (float) (((double) modulation + seconds) * rate);
+        }
+
+        forcedinline double delay (double& smoothed, float d) const noexcept
+        {
+            smoothed = delayPole * smoothed + (double) d * delayGain;
+            return smoothed;
+        }
+    };
+
+    Glides glidesNow() const noexcept
+    {
+        return { driftSmoothGain, driftSmoothPole, delaySmoothGain, delaySmoothPole, (double) timeSeconds, sampleRate };
+    }
+
+    /** passSilence()'s drift and delay: each goes where a running line's would be. */
+    void passDrift (int numSamples) noexcept;
+    void passDelay (int numSamples) noexcept;
+
+    /** The drift's pole to the power steps, kept for the count last asked for. */
+    double driftDecayOver (int steps) noexcept;
+    struct { int steps = -1; double factor = 1.0; } decayCache;
 
     /** The ramp's next count values. */
     static void fillFromRamp (ostrel::LinearRamp& ramp, float* values, int count) noexcept;

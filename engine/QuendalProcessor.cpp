@@ -174,6 +174,11 @@ void OutputMeter::follow (const float* left, const float* right, int numSamples)
         level = (1.0f - c) * peak + c * level;
     }
 
+    publish();
+}
+
+void OutputMeter::publish() noexcept
+{
     published.store (level, std::memory_order_relaxed);
     blocks.fetch_add (1, std::memory_order_relaxed);
 }
@@ -407,6 +412,11 @@ void QuendalProcessor::processEchoRouting (juce::AudioBuffer<float>& buffer, int
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
+    lastBlockQuiet = isChainQuiet (left, right, n);
+
+    if (lastBlockQuiet)
+        return passQuietly (left, right, n);
+
     dryBuffer.copyFrom (0, 0, left, n);
     dryBuffer.copyFrom (1, 0, right, n);
     const float* dryLeft = dryBuffer.getReadPointer (0);
@@ -470,6 +480,86 @@ void QuendalProcessor::processEchoRouting (juce::AudioBuffer<float>& buffer, int
     outputMeter.follow (left, right, n);
 
     applyBypassCrossfade (buffer, n);
+}
+
+bool QuendalProcessor::isChainQuiet (const float* left, const float* right, int n) noexcept
+{
+    const int coilMode = choiceParameter (Index::coilMode)->getIndex();
+
+    if (! skipsWhenQuiet || ! juce::isPositiveAndBelow (coilMode, (int) numCoilModes))
+        return false;
+
+    // A model switch under way, or one that this block would start, moves its fades.
+    if (modelSwitchState != ModelSwitchState::idle || juce::jlimit (0, 4, choiceParameter (Index::model)->getIndex()) != currentModel)
+        return false;
+
+    if (bypassed || wetFadeIn.isMoving() || dryFadeOut.isMoving())
+        return false;
+
+    // Every ramp the chain reads must stand: a walk moves with every sample, silent or not.
+    const auto stands = [] (ostrel::LinearRamp& ramp)
+    {
+        ramp.takePendingTarget();
+        return ! ramp.isSmoothing();
+    };
+
+    if (! (shared.isInputLevelStanding() && stands (floatParameter (Index::input)->valueRamp)
+           && stands (boolParameter (Index::send)->ramp) && stands (softDrive.drive) && stands (softDrive.threshold)
+           && stands (boolParameter (Index::direct)->ramp) && stands (floatParameter (Index::mix)->valueRamp)
+           && stands (floatParameter (Index::output)->valueRamp) && stands (boolParameter (Index::softClip)->ramp)))
+        return false;
+
+    if (! highPass.isAtRest())
+        return false;
+
+    for (auto& line : lines)
+    {
+        // The gate follows the dry input even while the noise is muted: shut, it stays shut.
+        const bool gated = boolParameter (line.parameters.noiseEnv)->isOn();
+
+        if (! line.comb.holdsOnlySilence() || ! line.noise.isMuted() || (gated && line.noiseEnvelope.level != 0.0f))
+            return false;
+
+        if (runsEcho (coilMode, line)
+            && ! (line.engine.isQuiet (*boolParameter (line.parameters.enable)) && line.echoLine.canPassSilenceQuietly()))
+            return false;
+    }
+
+    // Last, as the one test whose cost grows with the block.
+    return ostrel::isSilent (left, right, n);
+}
+
+void QuendalProcessor::passQuietly (float* left, float* right, int n) noexcept
+{
+    // Silence through the input gains, the resting high-pass and the drive stays silence;
+    // the lines, Direct, the mix, the output gain and tanh give silence for it, whatever the
+    // levels they stand at. Of all that, only these move with time.
+    const int coilMode = choiceParameter (Index::coilMode)->getIndex();
+
+    for (auto& line : lines)
+    {
+        line.comb.passSilence (n);
+        line.noise.updateLoaderState();
+
+        if (runsEcho (coilMode, line))
+            line.echoLine.passSilence (n);
+    }
+
+    // What the whole chain writes: its mix turns every zero, -0 among them, into +0.
+    FVO::clear (left, n);
+    FVO::clear (right, n);
+
+    if (outputMeter.isAtRest())
+        outputMeter.publish();
+    else
+        outputMeter.follow (left, right, n);
+}
+
+bool QuendalProcessor::runsEcho (int coilMode, const Line& line) const noexcept
+{
+    // In series a line that is off is skipped outright; side by side both always run.
+    const bool series = coilMode == serial || coilMode == monoSum;
+    return ! series || boolParameter (line.parameters.enable)->isOn();
 }
 
 void QuendalProcessor::routeEchoes (int coilMode, float* left, float* right, int n) noexcept

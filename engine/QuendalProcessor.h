@@ -32,6 +32,12 @@ struct OutputMeter
     /** Follows one block of the output; audio thread. */
     void follow (const float* left, const float* right, int numSamples) noexcept;
 
+    /** Peak and level at 0: a silent block leaves them there, and only publishes. */
+    bool isAtRest() const noexcept  { return peak == 0.0f && level == 0.0f; }
+
+    /** Hands the level to the editor and counts the block; the last step of follow(). */
+    void publish() noexcept;
+
     double sampleRate = 44100.0;
     float peakRelease = 0.0f;
     float attack = 0.0f;
@@ -167,13 +173,20 @@ public:
     /** Re-seeds the echo lines' random drift, so that a render repeats exactly. */
     void seedModulators (juce::int64 seed) noexcept;
 
-    /** Whether quiet echo lines skip their work on silence (EchoLine::process); on unless
-        a test compares against a chain that never skips. Not while a block runs. */
+    /** Whether quiet echo lines skip their work on silence (EchoLine::process), and a chain
+        that is quiet throughout skips the whole block (passQuietly()); on unless a test
+        compares against a chain that never skips. Not while a block runs. */
     void setSkipsQuietLines (bool shouldSkip) noexcept
     {
+        skipsWhenQuiet = shouldSkip;
+
         for (auto& line : lines)
             line.echoLine.setSkipsWhenQuiet (shouldSkip);
     }
+
+    /** Whether the last block went the quiet way (passQuietly()); for tests and
+        inspection, not while a block runs. */
+    bool passedLastBlockQuietly() const noexcept  { return lastBlockQuiet; }
 
     /** True once both noise players hold the recording (their loaders run after preparation). */
     bool isNoiseLoaded() const noexcept  { return lines[0].noise.isLoaded() && lines[1].noise.isLoaded(); }
@@ -231,6 +244,21 @@ private:
     double hostTempo() const;
     void processPiece (juce::AudioBuffer<float>& buffer, int start, int numSamples, bool stereo, int numOut) noexcept;
 
+    /** True when a block of silence would come out of the whole chain as silence, with
+        nothing in it moved but what passQuietly() moves: every ramp stands, the input
+        filter rests, no model switch, bypass fade or rebuild is under way, and every line
+        that runs in this coil mode has a silent comb, a muted noise with its gate shut, a
+        quiet convolver engine and an echo line that can pass silence quietly. */
+    bool isChainQuiet (const float* left, const float* right, int numSamples) noexcept;
+
+    /** The block isChainQuiet() allows: the lines' timing, the combs' write positions, the
+        noise players' loaders and the meter go on as the whole chain would take them, and
+        the output is the silence the whole chain would give. */
+    void passQuietly (float* left, float* right, int numSamples) noexcept;
+
+    /** Whether the lines of this coil mode run their convolution and echo line now. */
+    bool runsEcho (int coilMode, const Line&) const noexcept;
+
     void routeEchoes (int coilMode, float* left, float* right, int numSamples) noexcept;
     void runLinesInSeries (int numSamples) noexcept;
     void runLinesSideBySide (int numSamples) noexcept;
@@ -255,6 +283,8 @@ private:
     ostrel::EnvelopeFollower envelopeFollower;
     OutputMeter outputMeter;
     int preparedOnce = -1;
+    bool skipsWhenQuiet = true;
+    bool lastBlockQuiet = false;
 
     // The tempo of the last block, for a synced line's tail off the audio thread;
     // before the first block, the tempo hostTempo() falls back on without a host's.

@@ -116,6 +116,11 @@ void SharedFields::applyInputLevel (float* left, float* right, int numSamples) n
     inputLevel.applyGain (left, right, numSamples);
 }
 
+bool SharedFields::isInputLevelStanding() const noexcept
+{
+    return ! inputLevel.isSmoothing();
+}
+
 //==============================================================================
 double SharedFields::getWindowScale() const
 {

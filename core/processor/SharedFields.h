@@ -71,6 +71,10 @@ public:
         the caller already holds the callback lock. */
     void applyInputLevel (float* left, float* right, int numSamples) noexcept;
 
+    /** True while the input-level ramp stands, at whatever level: a block then leaves it
+        where it is. Audio thread, inside the block, as applyInputLevel(). */
+    bool isInputLevelStanding() const noexcept;
+
     //==============================================================================
     /** The editor's size factor. */
     double getWindowScale() const;

@@ -349,6 +349,24 @@ void ConvolverEngine::processBlock (juce::AudioBuffer<float>& buffer, int numSam
     runCountdown (numSamples);
 }
 
+bool ConvolverEngine::isQuiet (OstrelParameterBool& enable) noexcept
+{
+    if (clearRequested.load (std::memory_order_relaxed) || rebuildState.load (std::memory_order_acquire) != RebuildState::idle
+        || rebuildCountdown.load (std::memory_order_acquire) != countdownOff)
+        return false;
+
+    // The same test processBlock() makes before it convolves.
+    if (! (loaded.load (std::memory_order_acquire) && rebuildDone.load (std::memory_order_acquire)
+           && left->isReady() && right->isReady()))
+        return true;
+
+    takePendingWetLevel();
+    enable.ramp.takePendingTarget();
+    wetLevel.takePendingTarget();
+
+    return left->holdsOnlySilence() && right->holdsOnlySilence() && ! enable.ramp.isSmoothing() && ! wetLevel.isSmoothing();
+}
+
 void ConvolverEngine::runRebuildSteps() noexcept
 {
     auto state = rebuildState.load (std::memory_order_acquire);

@@ -91,6 +91,12 @@ public:
         nothing (starting the rebuild thread aside). */
     void processBlock (juce::AudioBuffer<float>& buffer, int numSamples, OstrelParameterBool& enable) noexcept;
 
+    /** True when a block of silence through processBlock() would give silence and leave the
+        engine as it stands: no clear asked for, no rebuild or countdown under way, and either
+        nothing to convolve with or convolvers holding only zeros while the wet level and the
+        Enable ramp stand (a posted value is taken first, as processBlock() takes it). Audio thread. */
+    bool isQuiet (OstrelParameterBool& enable) noexcept;
+
     /** Clears the convolvers' signal history and keeps the response, and drops a
         rebuild that has not started its thread. Does nothing while not loaded, or
         while a load or a rebuild holds the engine (its new convolvers start

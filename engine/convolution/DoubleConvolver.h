@@ -67,6 +67,10 @@ public:
     void doBackgroundProcessing() noexcept;
 
     bool isReady() const noexcept           { return ready.load (std::memory_order_acquire); }
+
+    /** True once silence has lasted long enough to leave only zeros in every stage: silent
+        calls then write zeros and change nothing. Same thread as process(). */
+    bool holdsOnlySilence() const noexcept  { return silentRun >= flushLength; }
     int getIrLength() const noexcept        { return irLength; }
     int getHeadBlockSize() const noexcept   { return headBlockSize; }
 

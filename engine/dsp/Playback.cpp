@@ -330,9 +330,7 @@ void Playback::renderAdd (float* left, float* right, int numSamples) noexcept
 {
     // A player whose gain stands at 0 adds nothing and keeps its place (renderSample
     // returns before moving); one look at the loader serves the whole block.
-    gainRamp.takePendingTarget();
-
-    if (numSamples > 0 && ! gainRamp.isSmoothing() && ! (gainRamp.getTargetValue() > 0.0f))
+    if (isMuted() && numSamples > 0)
     {
         updateLoaderState();
         return;
@@ -340,6 +338,12 @@ void Playback::renderAdd (float* left, float* right, int numSamples) noexcept
 
     for (int i = 0; i < numSamples; ++i)
         renderSample (left[i], right[i]);
+}
+
+bool Playback::isMuted() noexcept
+{
+    gainRamp.takePendingTarget();
+    return ! gainRamp.isSmoothing() && ! (gainRamp.getTargetValue() > 0.0f);
 }
 
 void Playback::snapRamps() noexcept

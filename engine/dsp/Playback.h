@@ -100,6 +100,10 @@ public:
     /** Ends both ramps' walks at their targets. */
     void snapRamps() noexcept;
 
+    /** True while the gain stands at 0 (or below): a render then adds nothing and the player keeps its
+        place, with only the loader's hand-over to look at. Takes a posted gain first. */
+    bool isMuted() noexcept;
+
     //==============================================================================
     bool isPlaying() const noexcept             { return playing.load(); }
     bool isLoaded() const noexcept              { return loaded.load(); }

@@ -109,9 +109,11 @@ public:
     double getSampleRate() const noexcept           { return sampleRate; }
     bool isGliding() const noexcept                 { return cutoffRamp.isSmoothing() || resonanceRamp.isSmoothing() || gainRamp.isSmoothing(); }
 
+    /** Standing with its states at 0: silence through it stays silence and changes nothing. */
+    bool isAtRest() const noexcept                  { return ! isGliding() && s1[0] == 0.0f && s1[1] == 0.0f && s2[0] == 0.0f && s2[1] == 0.0f; }
+
 private:
     void advanceRamps() noexcept;
-    bool isAtRest() const noexcept                  { return ! isGliding() && s1[0] == 0.0f && s1[1] == 0.0f && s2[0] == 0.0f && s2[1] == 0.0f; }
     void processStanding (float* left, float* right, int numSamples) noexcept;
     struct Standing;
     float qForResonance (float r) const noexcept    { return (float) (1.0 / ((1.0 - (double) r) * 2.0)); }

@@ -1,5 +1,7 @@
 #include "WavetableLfo.h"
 
+#include <limits>
+
 namespace ostrel
 {
 
@@ -102,6 +104,62 @@ void WavetableLfo::setRateUnclamped (float hz) noexcept
 {
     rate = hz;
     increment = rate / (float) sampleRate * (float) tableSize;
+}
+
+int WavetableLfo::advancePhase (float& phase, float step, float limit, int maximum) noexcept
+{
+    int taken = 0;
+    float p = phase;
+
+    while (taken < maximum && p < limit)
+    {
+        // Inside the binade [2^(e-1), 2^e) every float is a multiple of its ulp u, so p + step
+        // rounds to p + delta, with delta the step rounded to a multiple of u: the same for
+        // every p there, unless the step's remainder is exactly half an ulp (then the even
+        // neighbour wins, which alternates) or the sum reaches the binade's top.
+        int e = 0;
+        std::frexp (p, &e);
+        const double u = std::ldexp (1.0, e - 24);
+        const double units = (double) step / u;
+        const double whole = std::nearbyint (units);
+        const bool tie = std::abs (units - std::trunc (units)) == 0.5;
+
+        if (p >= std::numeric_limits<float>::min() && std::isfinite (units) && ! tie)
+        {
+            if (whole == 0.0)
+            {
+                // The step is lost in rounding: the phase stands for good.
+                taken = maximum;
+                break;
+            }
+
+            // Steps k = 1..n keep every sum p + k * delta at or below the binade's top less
+            // one ulp, and every phase that starts a step below the limit.
+            const double delta = whole * u;
+            const double top = std::min (std::ldexp (1.0, e) - u, (double) limit);
+            auto n = (std::int64_t) std::floor ((top - (double) p) / delta);
+
+            while (n > 0 && (double) p + (double) n * delta > top)
+                --n;
+
+            n = std::min (n, (std::int64_t) (maximum - taken));
+
+            if (n > 0)
+            {
+                p = (float) ((double) p + (double) n * delta);
+                taken += (int) n;
+                continue;
+            }
+        }
+
+        // Where a run would not be exact (zero or below the normal range, a tie, the
+        // binade's edge): one step as tick() takes it.
+        p += step;
+        ++taken;
+    }
+
+    phase = p;
+    return taken;
 }
 
 void WavetableLfo::setRandomSeed (juce::int64 seed) noexcept

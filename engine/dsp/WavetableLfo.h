@@ -67,49 +67,35 @@ public:
         depthRamp.takePendingTarget();
         const bool depthStands = ! depthRamp.isSmoothing();
         const float standingDepth = depthRamp.getTargetValue();
-        const float* sineTable = table (sine);
-        const float* randomTable = table (random);
-        const float step = increment;
-        const double pole = smoothPole, gain = smoothGain;
+        const Smoother smoother { smoothPole, smoothGain };
         float p = phase, v = value;
         double state = smoothState;
         int countdown = restartCountdown;
 
-        for (int n = 0; n < count; ++n)
+        // Once the restart has passed and the depth stands, nothing but the phase and the
+        // smoother moves: the common case runs without the other two in the loop.
+        if (countdown < 0 && depthStands)
         {
-            if (countdown == 0)
+            for (int n = 0; n < count; ++n)
+                out[n] = v = step (type, p, state, smoother, v, standingDepth);
+        }
+        else
+        {
+            for (int n = 0; n < count; ++n)
             {
-                p = (float) startPhase;
-                countdown = -1;
+                if (countdown == 0)
+                {
+                    p = (float) startPhase;
+                    countdown = -1;
+                }
+                else if (countdown > 0)
+                {
+                    --countdown;
+                }
+
+                const float depth = depthStands ? standingDepth : depthRamp.getNextValue();
+                out[n] = v = step (type, p, state, smoother, v, depth);
             }
-            else if (countdown > 0)
-            {
-                --countdown;
-            }
-
-            if (p >= (float) tableSize)
-            {
-                p -= (float) tableSize;
-
-                if (type == random)
-                    buildTable (random);
-            }
-
-            const int i = (int) p;
-            const float f = p - (float) i;
-            p += step;
-
-            float raw = v;
-
-            if (type == sine)
-                raw = (1.0f - f) * sineTable[i] + f * sineTable[i + 1];
-            else if (type == random)
-                raw = randomTable[i];
-
-            state = pole * state + gain * (double) raw;
-            v = ((float) state + 1.0f) * 0.5f;
-            v *= depthStands ? standingDepth : depthRamp.getNextValue();
-            out[n] = v;
         }
 
         phase = p;
@@ -118,8 +104,141 @@ public:
         restartCountdown = countdown;
     }
 
+    /** Takes up to maximum ticks of the random table at once while their output provably
+        stays one value, the one getOutput() then gives, and returns how many it took (0
+        when the output may move): the restart has passed, the depth stands, the smoother
+        stands at the level the table reads (a tick leaves its state as it is) and the
+        phase stays short of the table's next level or its wrap. In time that does not
+        grow with their number: the phase goes on exactly as tick() would take it there. */
+    forcedinline int tickWhileStanding (int maximum) noexcept
+    {
+        depthRamp.takePendingTarget();
+
+        if (maximum <= 0 || restartCountdown >= 0 || depthRamp.isSmoothing()
+            || ! (increment > 0.0f) || ! (phase >= 0.0f && phase < (float) tableSize))
+            return 0;
+
+        const float level = table (random)[(int) phase];
+        double state = smoothState;
+
+        if (Smoother { smoothPole, smoothGain }.next (state, level) != smoothState)
+            return 0;
+
+        const float nextLevelAt = phase < (float) (tableSize / 2) ? (float) (tableSize / 2) : (float) tableSize;
+        const int taken = advancePhase (phase, increment, nextLevelAt, maximum);
+
+        if (taken > 0)
+            value = output (state, depthRamp.getTargetValue());
+
+        return taken;
+    }
+
+    /** The last tick's output. */
+    float getOutput() const noexcept                { return value; }
+
+    /** True while the output is 0 whatever the phase: the depth stands at 0 (a posted
+        depth is taken first, as tick() takes it). */
+    bool isStill() noexcept
+    {
+        depthRamp.takePendingTarget();
+        return ! depthRamp.isSmoothing() && depthRamp.getTargetValue() == 0.0f;
+    }
+
+    /** The same as count calls of tick (type) of the sine or random table for a caller
+        that reads no output but the last, getOutput(): once the restart has passed and
+        the depth stands, the loop leaves the output out. */
+    forcedinline void advance (int type, int count) noexcept
+    {
+        jassert (type == sine || type == random);
+        depthRamp.takePendingTarget();
+
+        if (restartCountdown >= 0 || depthRamp.isSmoothing())
+        {
+            float out[32];
+
+            for (int done = 0; done < count; done += (int) std::size (out))
+                tick (type, out, juce::jmin ((int) std::size (out), count - done));
+
+            return;
+        }
+
+        if (count <= 0)
+            return;
+
+        const Smoother smoother { smoothPole, smoothGain };
+        float p = phase;
+        double state = smoothState;
+
+        for (int n = 0; n < count; ++n)
+            smooth (type, p, state, smoother, value);
+
+        phase = p;
+        smoothState = state;
+        value = output (state, depthRamp.getTargetValue());
+    }
+
+    /** Adds step to phase as tick() does, one float addition at a time, for at most
+        maximum steps and while phase lies below limit before the step; returns how many it
+        took. Runs of steps that round alike (all those inside one binade) are taken at
+        once, so the time grows with the binades crossed, not with the steps. */
+    static int advancePhase (float& phase, float step, float limit, int maximum) noexcept;
+
 private:
     float* table (int type) noexcept                { return tables + (type == constant ? 5 : type) * (tableSize + 1); }
+
+    /** The 100 Hz one-pole, written once so that every path rounds alike. */
+    struct Smoother
+    {
+        double pole, gain;
+
+        forcedinline double next (double& state, float raw) const noexcept
+        {
+            state = pole * state + gain * (double) raw;
+            return state;
+        }
+    };
+
+    static forcedinline float output (double state, float depth) noexcept
+    {
+        return ((float) state + 1.0f) * 0.5f * depth;
+    }
+
+    /** One tick after the restart's countdown: wraps, reads the table, smooths. */
+    forcedinline float step (int type, float& p, double& state, const Smoother& smoother, float last, float depth) noexcept
+    {
+        smooth (type, p, state, smoother, last);
+        return output (state, depth);
+    }
+
+    /** step() without the output: what moves. */
+    forcedinline void smooth (int type, float& p, double& state, const Smoother& smoother, float last) noexcept
+    {
+        if (p >= (float) tableSize)
+        {
+            p -= (float) tableSize;
+
+            if (type == random)
+                buildTable (random);
+        }
+
+        const int i = (int) p;
+        const float f = p - (float) i;
+        p += increment;
+
+        float raw = last;
+
+        if (type == sine)
+        {
+            const float* sineTable = table (sine);
+            raw = (1.0f - f) * sineTable[i] + f * sineTable[i + 1];
+        }
+        else if (type == random)
+        {
+            raw = table (random)[i];
+        }
+
+        smoother.next (state, raw);
+    }
 
     double smoothGain, smoothPole;
     double smoothState = 0.0;

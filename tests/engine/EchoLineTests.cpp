@@ -331,3 +331,82 @@ TEST (EchoLine, AQuietLineThatSkipsItsWorkEchoesTheNextSoundAsALineThatRan)
         EXPECT_LT (largestDifference, 1.0e-6 * loudest) << c.name;
     }
 }
+
+TEST (EchoLine, ALineThatPassedItsSilenceKeepsTheTimingOfALineThatRan)
+{
+    // Both lines start from a clear memory, so that the only thing the passing one can
+    // get wrong is where its modulators, drift, delay glide, ramps and write position
+    // stand. Each case changes something halfway through 20 s of silence (several random
+    // levels of the drift, and glides that end inside the silence or run on past it); the
+    // echoes of the sound that follows must then agree far below anything the memory's
+    // quiet level could hide.
+    const struct { const char* name; float depth; std::function<void (EchoLine&)> change; } cases[] = {
+        { "a swing that runs on",        0.05f, [] (EchoLine&) {} },
+        { "a line that stands still",    0.0f,  [] (EchoLine&) {} },
+        { "a new swing rate",            0.05f, [] (EchoLine& l) { l.setModulationRate (4.3f); } },
+        { "a swing that starts",         0.0f,  [] (EchoLine& l) { l.setModulationDepthTarget (0.02f); } },
+        { "a swing that stops",          0.05f, [] (EchoLine& l) { l.setModulationDepthTarget (0.0f); } },
+        { "a new time gliding on",       0.0f,  [] (EchoLine& l) { l.setTime (0.7f); } },
+        { "new feedback, volume, gate",  0.0f,  [] (EchoLine& l) { l.setFeedbackTarget (0.3f); l.setVolumeTarget (0.5f); l.setEnableTarget (0.8f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        constexpr double rate = 48000.0;
+        EchoLine passing, running;
+        running.setSkipsWhenQuiet (false);
+
+        for (auto* l : { &passing, &running })
+        {
+            l->setRandomSeed (7);
+            l->setTime (0.35f);
+            l->prepare (rate, 512);
+            l->setEnableTarget (1.0f);
+            l->setVolumeTarget (1.0f);
+            l->setFeedbackTarget (0.6f);
+            l->setModulationDepthTarget (c.depth);
+            l->setModulationRate (1.3f);
+            l->clear();
+        }
+
+        juce::Random random (4);
+        double largestDifference = 0.0, loudest = 0.0;
+
+        // Blocks of varying length, as a host may send them.
+        auto run = [&] (double seconds, bool sound)
+        {
+            for (int done = 0, n = 61; done < (int) (seconds * rate); done += n, n = n % 509 + 67)
+            {
+                std::vector<float> l ((size_t) n, 0.0f), r ((size_t) n, 0.0f);
+
+                if (sound)
+                    for (int i = 0; i < n; ++i)
+                    {
+                        l[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
+                        r[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
+                    }
+
+                auto l2 = l, r2 = r;
+                passing.process (l.data(), r.data(), n);
+                running.process (l2.data(), r2.data(), n);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    largestDifference = juce::jmax (largestDifference, (double) std::abs (l[(size_t) i] - l2[(size_t) i]),
+                                                    (double) std::abs (r[(size_t) i] - r2[(size_t) i]));
+                    loudest = juce::jmax (loudest, (double) std::abs (l2[(size_t) i]), (double) std::abs (r2[(size_t) i]));
+                }
+            }
+        };
+
+        run (10.0, false);
+        c.change (passing);
+        c.change (running);
+        run (10.0, false);
+        ASSERT_TRUE (passing.isQuiet()) << c.name;
+        run (1.0, true);
+
+        EXPECT_GT (loudest, 0.05) << c.name;
+        EXPECT_LT (largestDifference, 1.0e-7 * loudest) << c.name;
+    }
+}

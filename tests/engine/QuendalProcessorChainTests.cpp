@@ -494,3 +494,101 @@ TEST (QuendalProcessorChain, AfterALongSilenceTheNextSoundMatchesAChainThatNever
         EXPECT_LT (difference, 1.0e-6 * loudest) << mode;
     }
 }
+
+TEST (QuendalProcessorChain, AQuietChainGivesWhatTheWholeChainGivesAndLeavesAtTheFirstChangeThatCounts)
+{
+    // From a reset, silence until the whole chain has gone quiet and skips its blocks, a
+    // change in the middle of the silence, more silence and then noise. The chain that
+    // skips must give what the one that never skips gives, sample for sample far below
+    // -120 dB, its meter must read the same, and a change that makes the silence sound or
+    // that moves with time must end the skipping in the block it reaches. Each player
+    // starts its noise at a place of its own, so where noise plays only the skipping
+    // chain's own output is looked at: its echoes must sound.
+    const struct { const char* name; int coilMode; bool leaves; std::function<void (QuendalProcessor&)> change; bool noise = false; } cases[] = {
+        { "nothing",                    QuendalProcessor::serial,    false, [] (QuendalProcessor&) {} },
+        { "line A's noise raised",      QuendalProcessor::serial,    true,  [] (QuendalProcessor& p) { setNormalised (p, Index::echoANoise, 0.5f); }, true },
+        { "line B's gated noise",       QuendalProcessor::pingPong,  true,  [] (QuendalProcessor& p) { setNormalised (p, Index::echoBNoise, 0.4f); }, true },
+        { "Direct on",                  QuendalProcessor::parallel,  true,  [] (QuendalProcessor& p) { setSwitch (p, Index::direct, true); } },
+        { "a new mix",                  QuendalProcessor::midSide,   true,  [] (QuendalProcessor& p) { setNormalised (p, Index::mix, 0.3f); } },
+        { "another model",              QuendalProcessor::serial,    true,  [] (QuendalProcessor& p) { setNormalised (p, Index::model, 1.0f / 9.0f); } },
+        { "bypass",                     QuendalProcessor::monoSum,   true,  [] (QuendalProcessor& p) { setSwitch (p, Index::dspBypass, false); } },
+        { "a state coming in",          QuendalProcessor::serial,    true,  [] (QuendalProcessor& p) { p.shared.dipInputLevel(); p.shared.liftInputLevel(); } },
+        { "a new high-pass",            QuendalProcessor::pingPong,  true,  [] (QuendalProcessor& p) { setPhysical (p, Index::highPass, 250.0f); } },
+        { "a new time for line B",      QuendalProcessor::parallel,  true,  [] (QuendalProcessor& p) { setNormalised (p, Index::echoBTime, 0.2f); } },
+        { "another coil mode",          QuendalProcessor::serial,    false, [] (QuendalProcessor& p) { setCoilMode (p, QuendalProcessor::midSide); } },
+        { "line A off in series",       QuendalProcessor::serial,    false, [] (QuendalProcessor& p) { setSwitch (p, Index::echoAEnable, false); } },
+        { "a swing that starts",        QuendalProcessor::pingPong,  false, [] (QuendalProcessor& p) { setNormalised (p, Index::echoBModulationAmount, 0.4f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        QuendalProcessor skipping, running;
+        running.setSkipsQuietLines (false);
+
+        for (auto* p : { &skipping, &running })
+        {
+            p->loadModelOnAudioThread = true;
+            p->seedModulators (5);
+            setCoilMode (*p, c.coilMode);
+            setNormalised (*p, Index::echoAFeedback, 0.6f);
+            setNormalised (*p, Index::echoBFeedback, 0.5f);
+            setNormalised (*p, Index::echoAModulationAmount, 0.3f);
+            setNormalised (*p, Index::echoACombFilter, 0.4f);
+            setNormalised (*p, Index::drive, 0.3f);
+            setNormalised (*p, Index::mix, 0.7f);
+            p->prepareToPlay (rate, block);
+        }
+
+        double loudest = 0.0, difference = 0.0, skippingLoudest = 0.0;
+
+        auto play = [&] (int samples, bool sound)
+        {
+            juce::AudioBuffer<float> a (2, samples);
+            juce::Random random (2);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < samples; ++i)
+                    a.setSample (ch, i, sound ? 0.5f * (random.nextFloat() - 0.5f) : 0.0f);
+
+            juce::AudioBuffer<float> b (a);
+            render (skipping, a, block);
+            render (running, b, block);
+
+            skippingLoudest = juce::jmax (skippingLoudest, (double) a.getMagnitude (0, samples), (double) a.getMagnitude (1, samples));
+
+            if (c.noise)
+                return;
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < samples; ++i)
+                {
+                    loudest = juce::jmax (loudest, (double) std::abs (b.getSample (ch, i)));
+                    difference = juce::jmax (difference, (double) std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+                }
+
+            EXPECT_EQ (skipping.getOutputLevel(), running.getOutputLevel()) << c.name;
+        };
+
+        play ((int) (4.0 * rate), false);
+        ASSERT_TRUE (skipping.passedLastBlockQuietly()) << c.name;
+        EXPECT_FALSE (running.passedLastBlockQuietly()) << c.name;
+
+        c.change (skipping);
+        c.change (running);
+        play (block, false);
+        EXPECT_EQ (skipping.passedLastBlockQuietly(), ! c.leaves) << c.name;
+
+        play ((int) (3.0 * rate), false);
+
+        if (c.noise)
+        {
+            EXPECT_GT (skippingLoudest, 0.01) << c.name;
+            continue;
+        }
+
+        play ((int) (1.0 * rate), true);
+
+        EXPECT_GT (loudest, 0.05) << c.name;
+        EXPECT_LT (difference, 1.0e-7 * loudest) << c.name;
+    }
+}

@@ -121,3 +121,105 @@ TEST (WavetableLfo, TicksAStretchAtATimeAsItTicksOneAtATime)
         }
     }
 }
+
+TEST (WavetableLfo, AdvancesItsPhaseByWholeRunsToWhereStepByStepAdditionsGo)
+{
+    // Starts near zero cross many binades; a step a half ulp off a multiple rounds to the
+    // even neighbour, which alternates; a step below half an ulp is lost; the limit and
+    // the maximum each end the run.
+    const float ulpAtOne = std::ldexp (1.0f, -23);
+    const struct { const char* name; float start, step, limit; int maximum; } cases[] = {
+        { "from zero to the wrap",            0.0f,     0.0273f,          1024.0f, 1 << 20 },
+        { "from a sliver after a wrap",       3.1e-6f,  0.0640001f,       1024.0f, 1 << 20 },
+        { "to the table's middle",            17.25f,   0.0213333f,       512.0f,  1 << 20 },
+        { "cut short by the maximum",         100.0f,   0.0213333f,       1024.0f, 7777 },
+        { "a step half an ulp off",           1.0f,     1.5f * ulpAtOne,  2.0f,    100000 },
+        { "a step lost in rounding",          600.0f,   1.0e-6f,          1024.0f, 5000 },
+        { "already at the limit",             512.0f,   0.5f,             512.0f,  10 },
+        { "a step longer than a binade",      0.75f,    300.0f,           1024.0f, 100 },
+    };
+
+    for (const auto& c : cases)
+    {
+        float expected = c.start;
+        int expectedSteps = 0;
+
+        while (expectedSteps < c.maximum && expected < c.limit)
+        {
+            expected += c.step;
+            ++expectedSteps;
+        }
+
+        float phase = c.start;
+        EXPECT_EQ (WavetableLfo::advancePhase (phase, c.step, c.limit, c.maximum), expectedSteps) << c.name;
+        EXPECT_EQ (phase, expected) << c.name;
+    }
+}
+
+TEST (WavetableLfo, TakesItsStandingRandomTicksAtOnceAsTickingThemWould)
+{
+    // The random table at the drift's 3 Hz and a slower rate: the one-pole settles on each
+    // level, stands, and moves again at the next level or the wrap's new pair. Whenever
+    // the standing ticks are taken at once, the output and every later tick must be the
+    // ones of the oscillator that ticks them one by one.
+    for (float hz : { 3.0f, 0.37f })
+    {
+        auto ticking = preparedLfo (48000.0, hz, 0.1f, 11);
+        auto taking = preparedLfo (48000.0, hz, 0.1f, 11);
+        int taken = 0;
+
+        for (int done = 0; done < 10 * 48000;)
+        {
+            const int maximum = 1 + done % 700;
+
+            if (const int standing = taking.tickWhileStanding (maximum); standing > 0)
+            {
+                ASSERT_LE (standing, maximum);
+                float last = 0.0f;
+
+                for (int n = 0; n < standing; ++n)
+                    last = ticking.tick (WavetableLfo::random);
+
+                ASSERT_EQ (taking.getOutput(), last) << hz << " Hz, tick " << done;
+                done += standing;
+                taken += standing;
+                continue;
+            }
+
+            ASSERT_EQ (taking.tick (WavetableLfo::random), ticking.tick (WavetableLfo::random)) << hz << " Hz, tick " << done;
+            ++done;
+        }
+
+        EXPECT_GT (taken, 5 * 48000) << hz << " Hz: most ticks stand";
+    }
+}
+
+TEST (WavetableLfo, AdvancesUnreadStretchesToWhereTickingThemLeadsIt)
+{
+    // Stretches of varying length with a tick in between that both read: the output after
+    // each stretch and every tick read must be those of the oscillator that ticks all,
+    // through wraps, a depth that glides and one that stands.
+    const struct { int type; float depthTarget; } cases[] = {
+        { WavetableLfo::sine, 0.1f }, { WavetableLfo::sine, 0.6f }, { WavetableLfo::random, 0.1f }, { WavetableLfo::random, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto ticking = preparedLfo (48000.0, 900.0f, 0.1f, 3);
+        auto advancing = preparedLfo (48000.0, 900.0f, 0.1f, 3);
+        ticking.setDepthTarget (c.depthTarget);
+        advancing.setDepthTarget (c.depthTarget);
+
+        for (int done = 0, length = 3; done < 20000; done += length + 1, length = length % 97 + 11)
+        {
+            advancing.advance (c.type, length);
+            float last = 0.0f;
+
+            for (int n = 0; n < length; ++n)
+                last = ticking.tick (c.type);
+
+            ASSERT_EQ (advancing.getOutput(), last) << c.type << ", " << c.depthTarget << ", tick " << done;
+            ASSERT_EQ (advancing.tick (c.type), ticking.tick (c.type)) << c.type << ", " << c.depthTarget << ", tick " << done;
+        }
+    }
+}

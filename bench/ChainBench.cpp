@@ -9,6 +9,9 @@
 //
 //   ChainBench --benchmark_filter=chainAgainstReference --benchmark_repetitions=5 \
 //              --benchmark_report_aggregates_only=true
+//
+// echoLineAgainstReference does the same for one busy echo line alone, the loop
+// that takes the largest share of the chain.
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -146,6 +149,58 @@ namespace
         state.counters["speedup"] = referenceSeconds / productSeconds;
     }
 
+    /** One echo line against the reference's, busy: feedback, modulation, noise in. */
+    template <typename Line>
+    void configureLine (Line& line, double rate, int block)
+    {
+        line.setRandomSeed (5);
+        line.setTime (0.4f);
+        line.prepare (rate, block);
+        line.setEnableTarget (1.0f);
+        line.setVolumeTarget (1.0f);
+        line.setFeedbackTarget (0.6f);
+        line.setModulationDepthTarget (0.002f);
+        line.setModulationRate (1.5f);
+    }
+
+    void echoLineAgainstReference (benchmark::State& state)
+    {
+        const double rate = (double) state.range (0);
+        const int block = (int) state.range (1);
+
+        EchoLine line;
+        ReferenceEchoLine reference;
+        configureLine (line, rate, block);
+        configureLine (reference, rate, block);
+
+        NoiseSource input;
+        juce::AudioBuffer<float> ours (2, block), theirs (2, block);
+        using Clock = std::chrono::steady_clock;
+        Clock::duration lineTime {}, referenceTime {};
+
+        for (auto _ : state)
+        {
+            input.fill (ours);
+            theirs.makeCopyOf (ours, true);
+
+            const auto start = Clock::now();
+            line.process (ours.getWritePointer (0), ours.getWritePointer (1), block);
+            const auto middle = Clock::now();
+            reference.process (theirs.getWritePointer (0), theirs.getWritePointer (1), block);
+            const auto end = Clock::now();
+
+            lineTime += middle - start;
+            referenceTime += end - middle;
+            benchmark::DoNotOptimize (ours.getReadPointer (0));
+            benchmark::DoNotOptimize (theirs.getReadPointer (0));
+        }
+
+        const double audioSeconds = (double) state.iterations() * block / rate;
+        state.counters["xRealTime"] = audioSeconds / std::chrono::duration<double> (lineTime).count();
+        state.counters["speedup"] = std::chrono::duration<double> (referenceTime).count()
+                                    / std::chrono::duration<double> (lineTime).count();
+    }
+
     void delayLineBaseline (benchmark::State& state)
     {
         const double rate = (double) state.range (0);
@@ -192,6 +247,11 @@ BENCHMARK (chainAgainstReference)
     ->Args ({ 44100, 64, 0 })->Args ({ 44100, 64, 1 })->Args ({ 44100, 64, 2 })->Args ({ 44100, 64, 3 })->Args ({ 44100, 64, 4 })
     ->Args ({ 48000, 256, 0 })->Args ({ 48000, 256, 1 })->Args ({ 48000, 256, 2 })->Args ({ 48000, 256, 3 })->Args ({ 48000, 256, 4 })
     ->Args ({ 96000, 1024, 0 })->Args ({ 96000, 1024, 1 })->Args ({ 96000, 1024, 2 })->Args ({ 96000, 1024, 3 })->Args ({ 96000, 1024, 4 })
+    ->MinTime (0.3);
+
+BENCHMARK (echoLineAgainstReference)
+    ->ArgNames ({ "rate", "block" })
+    ->Args ({ 48000, 256 })
     ->MinTime (0.3);
 
 BENCHMARK (delayLineBaseline)

@@ -107,20 +107,13 @@ namespace
         reportRealTime (state, rate, block);
     }
 
-    void chainAgainstReference (benchmark::State& state)
+    /** Runs ours and theirs block by block in turn on the same noise, and reports both
+        and their ratio, so that other load on the machine weighs on both alike. */
+    template <typename Ours, typename Theirs>
+    void measureAgainstReference (benchmark::State& state, double rate, int block, Ours&& runOurs, Theirs&& runTheirs)
     {
-        const double rate = (double) state.range (0);
-        const int block = (int) state.range (1);
-        const int coilMode = (int) state.range (2);
-
-        QuendalProcessor product;
-        ReferenceProcessor reference;
-        configure (product, coilMode, rate, block);
-        configure (reference, coilMode, rate, block);
-
         NoiseSource input;
         juce::AudioBuffer<float> ours (2, block), theirs (2, block);
-        juce::MidiBuffer midi;
         using Clock = std::chrono::steady_clock;
         Clock::duration productTime {}, referenceTime {};
 
@@ -130,9 +123,9 @@ namespace
             theirs.makeCopyOf (ours, true);
 
             const auto start = Clock::now();
-            product.processBlock (ours, midi);
+            runOurs (ours);
             const auto middle = Clock::now();
-            reference.processBlock (theirs, midi);
+            runTheirs (theirs);
             const auto end = Clock::now();
 
             productTime += middle - start;
@@ -147,6 +140,24 @@ namespace
         state.counters["xRealTime"] = audioSeconds / productSeconds;
         state.counters["referenceXRealTime"] = audioSeconds / referenceSeconds;
         state.counters["speedup"] = referenceSeconds / productSeconds;
+    }
+
+    void chainAgainstReference (benchmark::State& state)
+    {
+        const double rate = (double) state.range (0);
+        const int block = (int) state.range (1);
+        const int coilMode = (int) state.range (2);
+
+        QuendalProcessor product;
+        ReferenceProcessor reference;
+        configure (product, coilMode, rate, block);
+        configure (reference, coilMode, rate, block);
+
+        juce::MidiBuffer midi;
+        measureAgainstReference (
+            state, rate, block,
+            [&] (juce::AudioBuffer<float>& buffer) { product.processBlock (buffer, midi); },
+            [&] (juce::AudioBuffer<float>& buffer) { reference.processBlock (buffer, midi); });
     }
 
     /** One echo line against the reference's, busy: feedback, modulation, noise in. */
@@ -173,32 +184,15 @@ namespace
         configureLine (line, rate, block);
         configureLine (reference, rate, block);
 
-        NoiseSource input;
-        juce::AudioBuffer<float> ours (2, block), theirs (2, block);
-        using Clock = std::chrono::steady_clock;
-        Clock::duration lineTime {}, referenceTime {};
-
-        for (auto _ : state)
+        const auto run = [] (auto& echoLine)
         {
-            input.fill (ours);
-            theirs.makeCopyOf (ours, true);
+            return [&echoLine] (juce::AudioBuffer<float>& buffer)
+            {
+                echoLine.process (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples());
+            };
+        };
 
-            const auto start = Clock::now();
-            line.process (ours.getWritePointer (0), ours.getWritePointer (1), block);
-            const auto middle = Clock::now();
-            reference.process (theirs.getWritePointer (0), theirs.getWritePointer (1), block);
-            const auto end = Clock::now();
-
-            lineTime += middle - start;
-            referenceTime += end - middle;
-            benchmark::DoNotOptimize (ours.getReadPointer (0));
-            benchmark::DoNotOptimize (theirs.getReadPointer (0));
-        }
-
-        const double audioSeconds = (double) state.iterations() * block / rate;
-        state.counters["xRealTime"] = audioSeconds / std::chrono::duration<double> (lineTime).count();
-        state.counters["speedup"] = std::chrono::duration<double> (referenceTime).count()
-                                    / std::chrono::duration<double> (lineTime).count();
+        measureAgainstReference (state, rate, block, run (line), run (reference));
     }
 
     void delayLineBaseline (benchmark::State& state)

@@ -9,6 +9,9 @@
 //
 //   ChainBench --benchmark_filter=chainAgainstReference --benchmark_repetitions=5 \
 //              --benchmark_report_aggregates_only=true
+//
+// echoLineAgainstReference does the same for one busy echo line alone, the loop
+// that takes the largest share of the chain.
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -104,20 +107,13 @@ namespace
         reportRealTime (state, rate, block);
     }
 
-    void chainAgainstReference (benchmark::State& state)
+    /** Runs ours and theirs block by block in turn on the same noise, and reports both
+        and their ratio, so that other load on the machine weighs on both alike. */
+    template <typename Ours, typename Theirs>
+    void measureAgainstReference (benchmark::State& state, double rate, int block, Ours&& runOurs, Theirs&& runTheirs)
     {
-        const double rate = (double) state.range (0);
-        const int block = (int) state.range (1);
-        const int coilMode = (int) state.range (2);
-
-        QuendalProcessor product;
-        ReferenceProcessor reference;
-        configure (product, coilMode, rate, block);
-        configure (reference, coilMode, rate, block);
-
         NoiseSource input;
         juce::AudioBuffer<float> ours (2, block), theirs (2, block);
-        juce::MidiBuffer midi;
         using Clock = std::chrono::steady_clock;
         Clock::duration productTime {}, referenceTime {};
 
@@ -127,9 +123,9 @@ namespace
             theirs.makeCopyOf (ours, true);
 
             const auto start = Clock::now();
-            product.processBlock (ours, midi);
+            runOurs (ours);
             const auto middle = Clock::now();
-            reference.processBlock (theirs, midi);
+            runTheirs (theirs);
             const auto end = Clock::now();
 
             productTime += middle - start;
@@ -144,6 +140,59 @@ namespace
         state.counters["xRealTime"] = audioSeconds / productSeconds;
         state.counters["referenceXRealTime"] = audioSeconds / referenceSeconds;
         state.counters["speedup"] = referenceSeconds / productSeconds;
+    }
+
+    void chainAgainstReference (benchmark::State& state)
+    {
+        const double rate = (double) state.range (0);
+        const int block = (int) state.range (1);
+        const int coilMode = (int) state.range (2);
+
+        QuendalProcessor product;
+        ReferenceProcessor reference;
+        configure (product, coilMode, rate, block);
+        configure (reference, coilMode, rate, block);
+
+        juce::MidiBuffer midi;
+        measureAgainstReference (
+            state, rate, block,
+            [&] (juce::AudioBuffer<float>& buffer) { product.processBlock (buffer, midi); },
+            [&] (juce::AudioBuffer<float>& buffer) { reference.processBlock (buffer, midi); });
+    }
+
+    /** One echo line against the reference's, busy: feedback, modulation, noise in. */
+    template <typename Line>
+    void configureLine (Line& line, double rate, int block)
+    {
+        line.setRandomSeed (5);
+        line.setTime (0.4f);
+        line.prepare (rate, block);
+        line.setEnableTarget (1.0f);
+        line.setVolumeTarget (1.0f);
+        line.setFeedbackTarget (0.6f);
+        line.setModulationDepthTarget (0.002f);
+        line.setModulationRate (1.5f);
+    }
+
+    void echoLineAgainstReference (benchmark::State& state)
+    {
+        const double rate = (double) state.range (0);
+        const int block = (int) state.range (1);
+
+        EchoLine line;
+        ReferenceEchoLine reference;
+        configureLine (line, rate, block);
+        configureLine (reference, rate, block);
+
+        const auto run = [] (auto& echoLine)
+        {
+            return [&echoLine] (juce::AudioBuffer<float>& buffer)
+            {
+                echoLine.process (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples());
+            };
+        };
+
+        measureAgainstReference (state, rate, block, run (line), run (reference));
     }
 
     void delayLineBaseline (benchmark::State& state)
@@ -192,6 +241,11 @@ BENCHMARK (chainAgainstReference)
     ->Args ({ 44100, 64, 0 })->Args ({ 44100, 64, 1 })->Args ({ 44100, 64, 2 })->Args ({ 44100, 64, 3 })->Args ({ 44100, 64, 4 })
     ->Args ({ 48000, 256, 0 })->Args ({ 48000, 256, 1 })->Args ({ 48000, 256, 2 })->Args ({ 48000, 256, 3 })->Args ({ 48000, 256, 4 })
     ->Args ({ 96000, 1024, 0 })->Args ({ 96000, 1024, 1 })->Args ({ 96000, 1024, 2 })->Args ({ 96000, 1024, 3 })->Args ({ 96000, 1024, 4 })
+    ->MinTime (0.3);
+
+BENCHMARK (echoLineAgainstReference)
+    ->ArgNames ({ "rate", "block" })
+    ->Args ({ 48000, 256 })
     ->MinTime (0.3);
 
 BENCHMARK (delayLineBaseline)

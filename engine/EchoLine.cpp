@@ -12,6 +12,31 @@ namespace
     {
         return std::exp (-juce::MathConstants<double>::twoPi * normalisedFrequency);
     }
+
+    /** The largest magnitude among count samples; a NaN is passed over. */
+    forcedinline float loudestOf (const float* x, int count) noexcept
+    {
+        // Lanes of their own, which the compiler keeps in one register, and without
+        // branches: one running maximum would be a chain of dependent steps, and the
+        // signal's signs and sizes are anything but predictable.
+        constexpr int lanes = 8;
+        float lane[lanes] {};
+        int n = 0;
+
+        for (; n + lanes <= count; n += lanes)
+            for (int k = 0; k < lanes; ++k)
+                lane[k] = std::max (lane[k], std::abs (x[n + k]));
+
+        float loudest = 0.0f;
+
+        for (; n < count; ++n)
+            loudest = std::max (loudest, std::abs (x[n]));
+
+        for (float l : lane)
+            loudest = std::max (loudest, l);
+
+        return loudest;
+    }
 }
 
 EchoLine::EchoLine()
@@ -231,27 +256,35 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
 
     float inL[chunkLength], inR[chunkLength], yL[chunkLength], yR[chunkLength];
 
-    // A read reaches at most one sample beyond its delay. Until the reads of this chunk
-    // all lie within what was written since the restart, each read checks the age of
-    // the two samples it takes; older ones count as silence.
     const int writtenBefore = samplesWritten;
     const bool maskUnwritten = writtenBefore < length && ! ((double) longestDelay + 1.0 < (double) writtenBefore);
     samplesWritten = juce::jmin (length, writtenBefore + count);
 
-    auto read = [&] (int n)
+    // Where each read falls: the sample at or before it and the fraction beyond. The
+    // delay is at most the memory's length less two, so one wrap brings it inside.
+    int readAt[chunkLength];
+    double fraction[chunkLength];
+
+    for (int n = 0; n < count; ++n)
     {
         double position = (double) writeAt[n] - (double) delay[n];
+        position += position < 0.0 ? (double) length : 0.0;
+        readAt[n] = (int) position;
+        fraction[n] = position - (double) readAt[n];
+    }
 
-        while (position < 0.0)
-            position += (double) length;
-
-        const int i = (int) position;
+    // A read reaches at most one sample beyond its delay. Until the reads of this chunk
+    // all lie within what was written since the restart, each read checks the age of
+    // the two samples it takes; older ones count as silence.
+    const auto read = [&] (int n, auto masking)
+    {
+        const int i = readAt[n];
         const int j = i + 1 == length ? 0 : i + 1;
-        const double f = position - (double) i;
+        const double f = fraction[n];
         const double e = (double) enable[n];
         double iL = (double) m0[i], iR = (double) m1[i], jL = (double) m0[j], jR = (double) m1[j];
 
-        if (maskUnwritten)
+        if constexpr (decltype (masking)::value)
         {
             // Sample n is the (writtenBefore + n + 1)th since the restart; j is one newer than i.
             const int written = writtenBefore + n + 1;
@@ -269,6 +302,14 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
 
         yL[n] = (float) ((iL + (jL - iL) * f) * e);
         yR[n] = (float) ((iR + (jR - iR) * f) * e);
+    };
+
+    const auto readOne = [&] (int n)
+    {
+        if (maskUnwritten)
+            read (n, std::true_type {});
+        else
+            read (n, std::false_type {});
     };
 
     // The loudest sample written: the line counts as quiet once its whole memory is below quietLevel.
@@ -289,8 +330,12 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
         // Every delay here is longer than the chunk, so the chunk's reads come before
         // its writes and each stage runs over the whole chunk: the saturation four
         // samples at a time, the filters' recursions in loops of their own.
-        for (int n = 0; n < count; ++n)
-            read (n);
+        if (maskUnwritten)
+            for (int n = 0; n < count; ++n)
+                read (n, std::true_type {});
+        else
+            for (int n = 0; n < count; ++n)
+                read (n, std::false_type {});
 
         // The feedback filter's output of sample n enters the loop at sample n + 1.
         float filteredL[chunkLength], filteredR[chunkLength];
@@ -298,34 +343,37 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
         std::copy (yR, yR + count, filteredR);
         feedbackFilter.processBlock (filteredL, filteredR, count);
 
-        for (int n = 0; n < count; ++n)
+        inL[0] = feedbackGain[0] * feedbackLeft + left[0];
+        inR[0] = feedbackGain[0] * feedbackRight + right[0];
+
+        for (int n = 1; n < count; ++n)
         {
-            inL[n] = feedbackGain[n] * feedbackLeft + left[n];
-            inR[n] = feedbackGain[n] * feedbackRight + right[n];
-            feedbackLeft = filteredL[n];
-            feedbackRight = filteredR[n];
+            inL[n] = feedbackGain[n] * filteredL[n - 1] + left[n];
+            inR[n] = feedbackGain[n] * filteredR[n - 1] + right[n];
         }
+
+        feedbackLeft = filteredL[count - 1];
+        feedbackRight = filteredR[count - 1];
 
         saturate (inL, drift, count);
         saturate (inR, drift, count);
         ostrel::StateVariableFilter::processInSeries (dcFilter, toneFilter, inL, inR, count);
 
-        for (int n = 0; n < count; ++n)
+        if (writeAt[count - 1] - writeAt[0] == count - 1)
         {
-            m0[writeAt[n]] = inL[n];
-            m1[writeAt[n]] = inR[n];
+            std::copy (inL, inL + count, m0 + writeAt[0]);
+            std::copy (inR, inR + count, m1 + writeAt[0]);
+        }
+        else
+        {
+            for (int n = 0; n < count; ++n)
+            {
+                m0[writeAt[n]] = inL[n];
+                m1[writeAt[n]] = inR[n];
+            }
         }
 
-        // Without branches: the signal's signs and sizes are anything but predictable.
-        float loudestLeft = 0.0f, loudestRight = 0.0f;
-
-        for (int n = 0; n < count; ++n)
-        {
-            loudestLeft = std::max (loudestLeft, std::abs (inL[n]));
-            loudestRight = std::max (loudestRight, std::abs (inR[n]));
-        }
-
-        loudest = std::max (loudestLeft, loudestRight);
+        loudest = std::max (loudestOf (inL, count), loudestOf (inR, count));
     }
     else
     {
@@ -338,7 +386,7 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
             saturate (inL + n, drift + n, 1);
             saturate (inR + n, drift + n, 1);
             writeBack (n);
-            read (n);
+            readOne (n);
             feedbackLeft = feedbackFilter.processSampleRamped (yL[n], 0);
             feedbackRight = feedbackFilter.processSampleRamped (yR[n], 1);
         }

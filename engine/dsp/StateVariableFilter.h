@@ -29,7 +29,7 @@ public:
 
     StateVariableFilter() = default;
 
-    void setType (int newMode) noexcept             { mode = newMode; }
+    void setType (int newMode) noexcept             { mode = newMode; mapIsStale = true; }
     int getType() const noexcept                    { return mode; }
 
     /** Re-times the ramps for a new rate and recomputes the coefficients;
@@ -117,7 +117,33 @@ private:
     void processStanding (float* left, float* right, int numSamples) noexcept;
     struct Standing;
     float qForResonance (float r) const noexcept    { return (float) (1.0 / ((1.0 - (double) r) * 2.0)); }
-    void updateStepFactors() noexcept               { damping = 2.0f * R + g; normaliser = 1.0f / (2.0f * R * g + 1.0f + g * g); }
+
+    void updateStepFactors() noexcept
+    {
+        damping = 2.0f * R + g;
+        normaliser = 1.0f / (2.0f * R * g + 1.0f + g * g);
+        mapIsStale = true;
+    }
+
+    /** A standing filter as the linear map it is, in double precision: the weights of the
+        input and the two states in one step, and in a span of steps taken at once (the
+        .cpp tells why). Built from g, R, k and the mode. */
+    struct StandingMap
+    {
+        static constexpr int span = 4;
+
+        // One step: the output and both next states as weights of (x, s1, s2).
+        double out[3], next1[3], next2[3];
+
+        // A span: output k as weights of (s1, s2) and of the inputs 0..k (the impulse
+        // response, newest input first); the states after it as weights of (s1, s2) and
+        // of each input.
+        double spanOut[span][2], response[span];
+        double spanNext1[2], spanNext2[2], spanInput1[span], spanInput2[span];
+    };
+
+    /** The map for the present coefficients and mode, built again only after they changed. */
+    const StandingMap& standingMap() noexcept;
 
     int mode = lowPass;
     float cutoff = 1000.0f;
@@ -137,6 +163,8 @@ private:
     LinearRamp cutoffRamp, resonanceRamp, gainRamp;
     float maxCutoff = 22000.0f;
     float rampTime = 0.01f;
+    StandingMap map {};
+    bool mapIsStale = true;
 };
 
 /** True when both channels hold only zeros for n samples (-0 counts as zero). */

@@ -205,3 +205,97 @@ TEST (StateVariableFilter, ComesToRestInSilenceAndMeetsTheNextSoundAsAFreshFilte
         EXPECT_EQ (r, r2) << mode;
     }
 }
+
+TEST (StateVariableFilter, BlocksAndASeriesOfTwoGiveThePairByPairStepsThroughChangesOfCutoffAndMode)
+{
+    // Block lengths that start and end the four-step spans anywhere; between the two
+    // halves the mode changes, and the cutoff where the case gives another.
+    const int lengths[] = { 1, 3, 4, 7, 32, 61, 256, 2, 5, 128 };
+    const struct { int mode, laterMode; float cutoff, laterCutoff, resonance; } cases[] = {
+        { StateVariableFilter::highPass,           StateVariableFilter::lowPass,            22.0f,    10500.0f, 0.3f },
+        { StateVariableFilter::lowPass,            StateVariableFilter::highPass,           3200.0f,  22.0f,    0.5f },
+        { StateVariableFilter::bandPass,           StateVariableFilter::peak,               18000.0f, 400.0f,   0.9f },
+        { StateVariableFilter::normalisedBandPass, StateVariableFilter::bell,               900.0f,   5000.0f,  0.7f },
+        { StateVariableFilter::notch,              StateVariableFilter::allPass,            60.0f,    12000.0f, 0.1f },
+        { StateVariableFilter::peak,               11,                                      2000.0f,  2000.0f,  0.6f },
+    };
+
+    // The float steps and the block form's double arithmetic part by rounding alone, below
+    // 1e-6 of the signal; a weight off by a part in 10^4 shows at 1e-5.
+    constexpr double tolerance = 3.0e-6;
+
+    const auto relativeError = [] (const std::vector<float>& actual, const std::vector<float>& expected)
+    {
+        double error = 0.0, energy = 0.0;
+
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            error += ((double) actual[i] - expected[i]) * ((double) actual[i] - expected[i]);
+            energy += (double) expected[i] * expected[i];
+        }
+
+        return std::sqrt (error / juce::jmax (energy, 1.0e-30));
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "mode " << c.mode << " then " << c.laterMode);
+
+        // The series runs the case's filter into a fixed low-pass, as the echo line's loop does.
+        auto block = fixedFilter (c.mode, c.cutoff, c.resonance), stepped = block;
+        auto seriesFirst = block, steppedFirst = block;
+        auto seriesSecond = fixedFilter (StateVariableFilter::lowPass, 7000.0f, 0.5f), steppedSecond = seriesSecond;
+
+        juce::Random random (8);
+        std::vector<float> inL, inR, blockL, blockR, seriesL, seriesR, stepL, stepR, seriesStepL, seriesStepR;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            if (pass == 1)
+                for (auto* f : { &block, &stepped, &seriesFirst, &steppedFirst })
+                {
+                    f->setType (c.laterMode);
+
+                    if (c.laterCutoff != c.cutoff)
+                    {
+                        f->setCutoff (c.laterCutoff);
+                        f->updateCoefficients();
+                    }
+                }
+
+            for (int length : lengths)
+            {
+                std::vector<float> l ((size_t) length), r ((size_t) length);
+
+                for (int i = 0; i < length; ++i)
+                {
+                    l[(size_t) i] = random.nextFloat() - 0.5f;
+                    r[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
+                }
+
+                auto bl = l, br = r, sl = l, sr = r;
+                block.processBlock (bl.data(), br.data(), length);
+                StateVariableFilter::processInSeries (seriesFirst, seriesSecond, sl.data(), sr.data(), length);
+
+                for (int i = 0; i < length; ++i)
+                {
+                    stepL.push_back (stepped.processSampleRamped (l[(size_t) i], 0));
+                    stepR.push_back (stepped.processSampleRamped (r[(size_t) i], 1));
+                    const float fl = steppedFirst.processSampleRamped (l[(size_t) i], 0);
+                    const float fr = steppedFirst.processSampleRamped (r[(size_t) i], 1);
+                    seriesStepL.push_back (steppedSecond.processSampleRamped (fl, 0));
+                    seriesStepR.push_back (steppedSecond.processSampleRamped (fr, 1));
+                }
+
+                blockL.insert (blockL.end(), bl.begin(), bl.end());
+                blockR.insert (blockR.end(), br.begin(), br.end());
+                seriesL.insert (seriesL.end(), sl.begin(), sl.end());
+                seriesR.insert (seriesR.end(), sr.begin(), sr.end());
+            }
+        }
+
+        EXPECT_LT (relativeError (blockL, stepL), tolerance);
+        EXPECT_LT (relativeError (blockR, stepR), tolerance);
+        EXPECT_LT (relativeError (seriesL, seriesStepL), tolerance);
+        EXPECT_LT (relativeError (seriesR, seriesStepR), tolerance);
+    }
+}

@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "ArrayMath.h"
+#include "../../core/processor/SampleLoops.h"
 
 namespace ostrel
 {
@@ -70,8 +71,11 @@ bool SingleConvolver::init (int newBlockSize, const float* impulseResponse, int 
     preMultiplied.resize (complexSize);
     conv.resize (complexSize);
     fftBuffer.clear();
-    overlap.setSize (B);
-    inputBuffer.setSize (B);
+
+    // The block is kept with its zero padding, so that it is transformed where it lies;
+    // the last block's inverse keeps its second half there as the overlap.
+    overlap.setSize (2 * B);
+    inputBuffer.setSize (2 * B);
 
     current = 0;
     inputFill = 0;
@@ -88,9 +92,7 @@ void SingleConvolver::process (const float* input, float* output, int numSamples
 
     const int B = blockSize;
     const int S = segmentCount;
-    float* const scratch = fftBuffer.getData();
     float* const block = inputBuffer.getData();
-    float* const tail = overlap.getData();
 
     int processed = 0;
 
@@ -102,37 +104,51 @@ void SingleConvolver::process (const float* input, float* output, int numSamples
         std::memcpy (block + start, input + processed, (std::size_t) chunk * sizeof (float));
 
         // The spectrum of the block as far as it has arrived.
-        std::memcpy (scratch, block, (std::size_t) B * sizeof (float));
-        std::fill (scratch + B, scratch + 2 * B, 0.0f);
         SplitComplexBuffer& now = *segments[(std::size_t) current];
-        fft->fft (scratch, now.re(), now.im());
+        fft->fft (block, now.re(), now.im());
+
+        // The older blocks' share changes only when a new block opens. A call that
+        // brings the whole block at once sums it straight into the product.
+        const bool wholeBlock = start == 0 && chunk == B;
 
         if (start == 0)
         {
-            // The older blocks' share changes only when a new block opens.
-            preMultiplied.setZero();
+            SplitComplexBuffer& older = wholeBlock ? conv : preMultiplied;
+            older.setZero();
 
             for (int i = 1; i < S; ++i)
             {
                 const int slot = current + i < S ? current + i : current + i - S;
-                multiplyAccumulate (preMultiplied, *irSegments[(std::size_t) i], *segments[(std::size_t) slot], complexSize);
+                multiplyAccumulate (older, *irSegments[(std::size_t) i], *segments[(std::size_t) slot], complexSize);
             }
         }
 
-        conv.copyFrom (preMultiplied);
+        if (! wholeBlock)
+            conv.copyFrom (preMultiplied);
+
         multiplyAccumulate (conv, now, *irSegments[0], complexSize);
+
+        float* const scratch = fftBuffer.getData();
+        const float* const tail = overlap.getData() + B;
         fft->ifft (scratch, conv.re(), conv.im());
 
-        for (int i = 0; i < chunk; ++i)
-            output[processed + i] = scratch[start + i] + tail[start + i];
+        float* const out = output + processed;
+
+        eachSample (chunk, [=] (auto lane, int i)
+        {
+            using L = decltype (lane);
+            L::store (out + i, L::load (scratch + start + i) + L::load (tail + start + i));
+        });
 
         inputFill += chunk;
 
         if (inputFill == B)
         {
-            inputBuffer.clear();
+            std::fill (block, block + B, 0.0f);
             inputFill = 0;
-            std::memcpy (tail, scratch + B, (std::size_t) B * sizeof (float));
+
+            // This block's inverse holds the overlap for the next: the two trade places.
+            fftBuffer.swapWith (overlap);
             current = current == 0 ? S - 1 : current - 1;
         }
 

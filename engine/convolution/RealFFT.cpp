@@ -279,27 +279,42 @@ OSTREL_FFT_INLINE void dft4 (Vec ar, Vec ai, Vec br, Vec bi, Vec cr, Vec ci, Vec
     outR[3] = t1r - t3i;  outI[3] = t1i + t3r;
 }
 
+/** dft4 of (a, b, 0, 0): the taps that a zero-padded input leaves empty are not read. */
+OSTREL_FFT_INLINE void dft4OfTwo (Vec ar, Vec ai, Vec br, Vec bi, Vec* outR, Vec* outI) noexcept
+{
+    outR[0] = ar + br;  outI[0] = ai + bi;
+    outR[1] = ar + bi;  outI[1] = ai - br;
+    outR[2] = ar - br;  outI[2] = ai - bi;
+    outR[3] = ar - bi;  outI[3] = ai + br;
+}
+
 /** The first pass four groups at a time. The input is read in natural order, four
     neighbouring values per load; group r's results belong to block reversal[r], so
-    the lanes are transposed back into blocks before they are stored. Needs m/radix >= 4. */
-template <int radix, typename Source>
+    the lanes are transposed back into blocks before they are stored. Needs m/radix >= 4.
+    When padded, the input's second half (the taps from radix / 2 on) is known to be
+    zero and is neither read nor added. */
+template <int radix, bool padded, typename Source>
 OSTREL_FFT_INLINE void firstPassWide (const Source& z, double* re, double* im, std::size_t m, const std::uint32_t* reversal) noexcept
 {
     constexpr auto points = (std::size_t) radix;
+    constexpr int read = padded ? radix / 2 : radix;
     const std::size_t groups = m / points;
 
     for (std::size_t r = 0; r < groups; r += 4)
     {
         Vec xr[points], xi[points];
 
-        for (int k = 0; k < radix; ++k)
+        for (int k = 0; k < read; ++k)
             z.load (r + (std::size_t) k * groups, xr[k], xi[k]);
 
         Vec outR[points], outI[points];
 
         if constexpr (radix == 4)
         {
-            dft4 (xr[0], xi[0], xr[1], xi[1], xr[2], xi[2], xr[3], xi[3], outR, outI);
+            if constexpr (padded)
+                dft4OfTwo (xr[0], xi[0], xr[1], xi[1], outR, outI);
+            else
+                dft4 (xr[0], xi[0], xr[1], xi[1], xr[2], xi[2], xr[3], xi[3], outR, outI);
         }
         else if constexpr (radix == 16)
         {
@@ -308,7 +323,12 @@ OSTREL_FFT_INLINE void firstPassWide (const Source& z, double* re, double* im, s
             Vec yr[4][4], yi[4][4];
 
             for (int c = 0; c < 4; ++c)
-                dft4 (xr[c], xi[c], xr[c + 4], xi[c + 4], xr[c + 8], xi[c + 8], xr[c + 12], xi[c + 12], yr[c], yi[c]);
+            {
+                if constexpr (padded)
+                    dft4OfTwo (xr[c], xi[c], xr[c + 4], xi[c + 4], yr[c], yi[c]);
+                else
+                    dft4 (xr[c], xi[c], xr[c + 4], xi[c + 4], xr[c + 8], xi[c + 8], xr[c + 12], xi[c + 12], yr[c], yi[c]);
+            }
 
             for (int c = 1; c < 4; ++c)
             {
@@ -336,8 +356,17 @@ OSTREL_FFT_INLINE void firstPassWide (const Source& z, double* re, double* im, s
         else
         {
             Vec er[4], ei[4], orr[4], oi[4];
-            dft4 (xr[0], xi[0], xr[2], xi[2], xr[4], xi[4], xr[6], xi[6], er, ei);
-            dft4 (xr[1], xi[1], xr[3], xi[3], xr[5], xi[5], xr[7], xi[7], orr, oi);
+
+            if constexpr (padded)
+            {
+                dft4OfTwo (xr[0], xi[0], xr[2], xi[2], er, ei);
+                dft4OfTwo (xr[1], xi[1], xr[3], xi[3], orr, oi);
+            }
+            else
+            {
+                dft4 (xr[0], xi[0], xr[2], xi[2], xr[4], xi[4], xr[6], xi[6], er, ei);
+                dft4 (xr[1], xi[1], xr[3], xi[3], xr[5], xi[5], xr[7], xi[7], orr, oi);
+            }
 
             const Vec s = splat (sqrtHalf);
             const Vec o1r = s * (orr[1] + oi[1]), o1i = s * (oi[1] - orr[1]);
@@ -375,20 +404,22 @@ OSTREL_FFT_INLINE void firstPassWide (const Source& z, double* re, double* im, s
 #endif
 
 /** The first pass: takes the input in bit-reversed order and computes the transforms
-    of length `radix` (1, 2, 4 or 8) over input values m/radix apart. */
-template <typename Source>
+    of length `radix` (1, 2, 4 or 8) over input values m/radix apart. A padded input
+    (second half zero) skips its empty taps where the pass runs four groups at a time;
+    elsewhere it reads the zeros. */
+template <bool padded = false, typename Source>
 OSTREL_FFT_INLINE void firstPass (const Source& z, double* re, double* im, std::size_t m, int radix, const std::uint32_t* reversal) noexcept
 {
    #if OSTREL_FFT_SHUFFLE
     if (radix >= 4 && m / (std::size_t) radix >= 4)
     {
         if (radix == 4)
-            return firstPassWide<4> (z, re, im, m, reversal);
+            return firstPassWide<4, padded> (z, re, im, m, reversal);
 
         if (radix == 8)
-            return firstPassWide<8> (z, re, im, m, reversal);
+            return firstPassWide<8, padded> (z, re, im, m, reversal);
 
-        return firstPassWide<16> (z, re, im, m, reversal);
+        return firstPassWide<16, padded> (z, re, im, m, reversal);
     }
    #endif
 
@@ -523,13 +554,14 @@ struct Plan
     double* work;
 };
 
+template <bool padded>
 OSTREL_FFT_INLINE void forwardTransform (const Plan& p, const float* data, float* re, float* im) noexcept
 {
     const std::size_t m = p.m;
     double* const zr = p.work;
     double* const zi = zr + m + arrayGap;
 
-    firstPass (InterleavedSource { data }, zr, zi, m, p.radix, p.reversal);
+    firstPass<padded> (InterleavedSource { data }, zr, zi, m, p.radix, p.reversal);
     radix4Passes (zr, zi, m, (std::size_t) p.radix, p.twiddles);
 
     // Z holds the transform of the even samples in its real part and of the odd
@@ -616,14 +648,16 @@ OSTREL_FFT_INLINE void inverseTransform (const Plan& p, float* data, const float
     }
 }
 
-void forwardPlain (const Plan& p, const float* data, float* re, float* im) noexcept  { forwardTransform (p, data, re, im); }
+template <bool padded>
+void forwardPlain (const Plan& p, const float* data, float* re, float* im) noexcept  { forwardTransform<padded> (p, data, re, im); }
 void inversePlain (const Plan& p, float* data, const float* re, const float* im) noexcept  { inverseTransform (p, data, re, im); }
 
 #if (defined (__GNUC__) || defined (__clang__)) && (defined (__x86_64__) || defined (__i386__))
  #define OSTREL_FFT_HAS_WIDE_KERNEL 1
 
+template <bool padded>
 __attribute__ ((target ("avx2,fma")))
-void forwardWide (const Plan& p, const float* data, float* re, float* im) noexcept  { forwardTransform (p, data, re, im); }
+void forwardWide (const Plan& p, const float* data, float* re, float* im) noexcept  { forwardTransform<padded> (p, data, re, im); }
 
 __attribute__ ((target ("avx2,fma")))
 void inverseWide (const Plan& p, float* data, const float* re, const float* im) noexcept  { inverseTransform (p, data, re, im); }
@@ -705,7 +739,8 @@ void RealFFT::init (std::size_t n)
     useWideKernel = processorHasWideKernel();
 }
 
-void RealFFT::fft (const float* data, float* re, float* im)
+template <bool padded>
+void RealFFT::forward (const float* data, float* re, float* im) noexcept
 {
     if (size == 0)
         return;
@@ -714,11 +749,14 @@ void RealFFT::fft (const float* data, float* re, float* im)
 
    #if OSTREL_FFT_HAS_WIDE_KERNEL
     if (useWideKernel)
-        return forwardWide (plan, data, re, im);
+        return forwardWide<padded> (plan, data, re, im);
    #endif
 
-    forwardPlain (plan, data, re, im);
+    forwardPlain<padded> (plan, data, re, im);
 }
+
+void RealFFT::fft (const float* data, float* re, float* im)          { forward<false> (data, re, im); }
+void RealFFT::fftOfPadded (const float* data, float* re, float* im)  { forward<true> (data, re, im); }
 
 void RealFFT::ifft (float* data, const float* re, const float* im)
 {

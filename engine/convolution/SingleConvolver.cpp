@@ -105,7 +105,7 @@ void SingleConvolver::process (const float* input, float* output, int numSamples
 
         // The spectrum of the block as far as it has arrived.
         SplitComplexBuffer& now = *segments[(std::size_t) current];
-        fft->fft (block, now.re(), now.im());
+        fft->fftOfPadded (block, now.re(), now.im());
 
         // The older blocks' share changes only when a new block opens. A call that
         // brings the whole block at once sums it straight into the product.

@@ -13,10 +13,36 @@ namespace ostrel
 
 namespace
 {
-void multiplyAccumulate (SplitComplexBuffer& destination, const SplitComplexBuffer& a,
-                         const SplitComplexBuffer& b, std::size_t count) noexcept
+ComplexProduct productOf (const SplitComplexBuffer& a, const SplitComplexBuffer& b) noexcept
 {
-    complexMultiplyAccumulate (destination.re(), destination.im(), a.re(), a.im(), b.re(), b.im(), count);
+    return { a.re(), a.im(), b.re(), b.im() };
+}
+
+/** destination = start (zero when null) + the products productAt (0 .. count - 1), in
+    that order, a stack-sized batch at a time. */
+template <typename ProductAt>
+void sumProducts (SplitComplexBuffer& destination, const SplitComplexBuffer* start, int count,
+                  ProductAt&& productAt, std::size_t bins) noexcept
+{
+    constexpr int batch = 16;
+    ComplexProduct products[batch];
+    const float* fromRe = start != nullptr ? start->re() : nullptr;
+    const float* fromIm = start != nullptr ? start->im() : nullptr;
+    int done = 0;
+
+    do
+    {
+        const int n = std::min (batch, count - done);
+
+        for (int j = 0; j < n; ++j)
+            products[j] = productAt (done + j);
+
+        complexMultiplySum (destination.re(), destination.im(), fromRe, fromIm, products, (std::size_t) n, bins);
+        fromRe = destination.re();
+        fromIm = destination.im();
+        done += n;
+    }
+    while (done < count);
 }
 } // namespace
 
@@ -109,24 +135,26 @@ void SingleConvolver::process (const float* input, float* output, int numSamples
 
         // The older blocks' share changes only when a new block opens. A call that
         // brings the whole block at once sums it straight into the product.
-        const bool wholeBlock = start == 0 && chunk == B;
-
-        if (start == 0)
+        const auto older = [this, S] (int i)
         {
-            SplitComplexBuffer& older = wholeBlock ? conv : preMultiplied;
-            older.setZero();
+            const int partition = i + 1;
+            const int slot = current + partition < S ? current + partition : current + partition - S;
+            return productOf (*irSegments[(std::size_t) partition], *segments[(std::size_t) slot]);
+        };
 
-            for (int i = 1; i < S; ++i)
-            {
-                const int slot = current + i < S ? current + i : current + i - S;
-                multiplyAccumulate (older, *irSegments[(std::size_t) i], *segments[(std::size_t) slot], complexSize);
-            }
+        const auto newest = productOf (now, *irSegments[0]);
+
+        if (start == 0 && chunk == B)
+        {
+            sumProducts (conv, nullptr, S, [&] (int i) { return i < S - 1 ? older (i) : newest; }, complexSize);
         }
+        else
+        {
+            if (start == 0)
+                sumProducts (preMultiplied, nullptr, S - 1, older, complexSize);
 
-        if (! wholeBlock)
-            conv.copyFrom (preMultiplied);
-
-        multiplyAccumulate (conv, now, *irSegments[0], complexSize);
+            sumProducts (conv, &preMultiplied, 1, [&] (int) { return newest; }, complexSize);
+        }
 
         float* const scratch = fftBuffer.getData();
         const float* const tail = overlap.getData() + B;

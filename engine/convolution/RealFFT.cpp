@@ -80,8 +80,11 @@ OSTREL_FFT_INLINE void transpose (Vec& a, Vec& b, Vec& c, Vec& d) noexcept
 /** One radix-4 decimation-in-time pass: joins groups of four transforms of length L,
     lying one after the other, into transforms of length 4L. Because the input was
     put in bit-reversed order, the second and third quarter of each group hold the
-    sub-transforms of residues 2 and 1. L is a multiple of four. */
-OSTREL_FFT_INLINE void radix4Pass (double* re, double* im, std::size_t m, std::size_t L, const double* tw) noexcept
+    sub-transforms of residues 2 and 1. L is a multiple of four. The results go to
+    out (k, re, im) for the four values from k on: back in place, or, in the last pass
+    of an inverse, straight out as samples. */
+template <typename Out>
+OSTREL_FFT_INLINE void radix4Pass (double* re, double* im, std::size_t m, std::size_t L, const double* tw, const Out& out) noexcept
 {
     for (std::size_t base = 0; base < m; base += 4 * L)
     {
@@ -130,17 +133,26 @@ OSTREL_FFT_INLINE void radix4Pass (double* re, double* im, std::size_t m, std::s
             const Vec t2r = br + dr, t2i = bi + di;
             const Vec t3r = br - dr, t3i = bi - di;
 
-            OSTREL_STORE (r0 + j, t0r + t2r);
-            OSTREL_STORE (i0 + j, t0i + t2i);
-            OSTREL_STORE (r2 + j, t0r - t2r);
-            OSTREL_STORE (i2 + j, t0i - t2i);
-            OSTREL_STORE (r1 + j, t1r + t3i);
-            OSTREL_STORE (i1 + j, t1i - t3r);
-            OSTREL_STORE (r3 + j, t1r - t3i);
-            OSTREL_STORE (i3 + j, t1i + t3r);
+            out (base + j, t0r + t2r, t0i + t2i);
+            out (base + 2 * L + j, t0r - t2r, t0i - t2i);
+            out (base + L + j, t1r + t3i, t1i - t3r);
+            out (base + 3 * L + j, t1r - t3i, t1i + t3r);
         }
     }
 }
+
+/** A pass's results back into the work arrays. */
+struct InPlace
+{
+    double* re;
+    double* im;
+
+    OSTREL_FFT_INLINE void operator() (std::size_t k, Vec r, Vec i) const noexcept
+    {
+        OSTREL_STORE (re + k, r);
+        OSTREL_STORE (im + k, i);
+    }
+};
 
 /** Doubles left between the work arrays: arrays a power of two apart would compete for
     the same cache sets. */
@@ -149,8 +161,13 @@ constexpr std::size_t arrayGap = 24;
 /** Values whose early passes run together while they stay in the first-level cache. */
 constexpr std::size_t cacheBlock = 2048;
 
-OSTREL_FFT_INLINE void radix4Passes (double* re, double* im, std::size_t m, std::size_t firstL, const double* tw) noexcept
+/** Every radix-4 pass from length firstL on, the last one's results through `last`.
+    Returns false when there was no pass, so that `last` was never called. */
+template <typename Last>
+OSTREL_FFT_INLINE bool radix4Passes (double* re, double* im, std::size_t m, std::size_t firstL, const double* tw, const Last& last) noexcept
 {
+    const InPlace inPlace { re, im };
+
     std::size_t L = firstL;
 
     if (m > cacheBlock)
@@ -165,7 +182,7 @@ OSTREL_FFT_INLINE void radix4Passes (double* re, double* im, std::size_t m, std:
 
             for (L = firstL; 4 * L <= cacheBlock; L *= 4)
             {
-                radix4Pass (re + base, im + base, cacheBlock, L, blockTw);
+                radix4Pass (re + base, im + base, cacheBlock, L, blockTw, InPlace { re + base, im + base });
                 blockTw += 6 * L;
             }
         }
@@ -173,11 +190,17 @@ OSTREL_FFT_INLINE void radix4Passes (double* re, double* im, std::size_t m, std:
         tw = blockTw;
     }
 
-    for (; L < m; L *= 4)
+    if (L >= m)
+        return false;
+
+    for (; 4 * L < m; L *= 4)
     {
-        radix4Pass (re, im, m, L, tw);
+        radix4Pass (re, im, m, L, tw, inPlace);
         tw += 6 * L;
     }
+
+    radix4Pass (re, im, m, L, tw, last);
+    return true;
 }
 
 //==============================================================================
@@ -562,7 +585,7 @@ OSTREL_FFT_INLINE void forwardTransform (const Plan& p, const float* data, float
     double* const zi = zr + m + arrayGap;
 
     firstPass<padded> (InterleavedSource { data }, zr, zi, m, p.radix, p.reversal);
-    radix4Passes (zr, zi, m, (std::size_t) p.radix, p.twiddles);
+    radix4Passes (zr, zi, m, (std::size_t) p.radix, p.twiddles, InPlace { zr, zi });
 
     // Z holds the transform of the even samples in its real part and of the odd
     // samples in its imaginary part; untangle them and join with e^(-2 pi i k / n).
@@ -617,6 +640,23 @@ OSTREL_FFT_INLINE void forwardTransform (const Plan& p, const float* data, float
     }
 }
 
+#if OSTREL_FFT_SHUFFLE
+/** The inverse's output: values k .. k + 3 of the half-length transform, whose parts
+    the kernel handed back swapped, scaled as samples 2k and 2k + 1. */
+struct SampleOutput
+{
+    float* data;
+    Vec scale;
+
+    OSTREL_FFT_INLINE void operator() (std::size_t k, Vec r, Vec i) const noexcept
+    {
+        const Vec4f evens = narrowed (i * scale), odds = narrowed (r * scale);
+        storeFloats (data + 2 * k, __builtin_shufflevector (evens, odds, 0, 4, 1, 5));
+        storeFloats (data + 2 * k + 4, __builtin_shufflevector (evens, odds, 2, 6, 3, 7));
+    }
+};
+#endif
+
 OSTREL_FFT_INLINE void inverseTransform (const Plan& p, float* data, const float* re, const float* im) noexcept
 {
     const std::size_t m = p.m;
@@ -624,21 +664,24 @@ OSTREL_FFT_INLINE void inverseTransform (const Plan& p, float* data, const float
     double* const zi = zr + m + arrayGap;
 
     firstPass (SpectrumSource { re, im, p.splitRe, p.splitIm, m }, zr, zi, m, p.radix, p.reversal);
-    radix4Passes (zr, zi, m, (std::size_t) p.radix, p.twiddles);
 
     const double scale = 1.0 / (double) p.n;
     std::size_t j = 0;
 
    #if OSTREL_FFT_SHUFFLE
+    // The last pass writes the samples itself: nothing is left to read back.
+    if (radix4Passes (zr, zi, m, (std::size_t) p.radix, p.twiddles, SampleOutput { data, splat (scale) }))
+        return;
+
     for (; j + 4 <= m; j += 4)
     {
         Vec r, i;
         OSTREL_LOAD (r, zr + j);
         OSTREL_LOAD (i, zi + j);
-        const Vec4f evens = narrowed (i * splat (scale)), odds = narrowed (r * splat (scale));
-        storeFloats (data + 2 * j, __builtin_shufflevector (evens, odds, 0, 4, 1, 5));
-        storeFloats (data + 2 * j + 4, __builtin_shufflevector (evens, odds, 2, 6, 3, 7));
+        SampleOutput { data, splat (scale) } (j, r, i);
     }
+   #else
+    radix4Passes (zr, zi, m, (std::size_t) p.radix, p.twiddles, InPlace { zr, zi });
    #endif
 
     for (; j < m; ++j)

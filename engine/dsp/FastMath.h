@@ -184,19 +184,16 @@ namespace fastmath
         static OSTREL_LANE_INLINE V erf (V x) noexcept
         {
             using L = Lanes;
-            const V a = L::min (L::absOf (x), L::splat (erfLimit));
-            const V b = L::mul (a, a);
-            const auto small = L::lessThan (a, L::splat (erfSeriesEnd));
+            const V magnitude = L::absOf (x);
+            const auto small = L::lessThan (magnitude, L::splat (erfSeriesEnd));
 
-            V y;
-
+            // No NaN lane compares as small, and none of these needs the limit.
             if (L::allOf (small))
-                y = erfSeries (a, b);
-            else if (L::noneOf (small))
-                y = erfFit (a, b);
-            else
-                y = L::select (small, erfSeries (a, b), erfFit (a, b));
+                return L::withSignOf (erfSeries (magnitude, L::mul (magnitude, magnitude)), x);
 
+            const V a = L::min (magnitude, L::splat (erfLimit));
+            const V b = L::mul (a, a);
+            const V y = L::noneOf (small) ? erfFit (a, b) : L::select (small, erfSeries (a, b), erfFit (a, b));
             return L::keepNaN (x, L::withSignOf (y, x));
         }
     };

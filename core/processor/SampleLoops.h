@@ -10,7 +10,8 @@ namespace ostrel
     The release build's optimiser leaves a loop of unknown length one sample at a
     time, so the chain's gains, mixes and copies would all run scalar. A loop written
     with eachSample() is written once, as a generic lambda over a lane type L that
-    offers L::load, L::store and L::splat and the arithmetic operators: the body runs
+    offers L::load, L::store and L::splat, the arithmetic operators and a per-lane choice
+    (L::above, L::anyOf, L::choose): the body runs
     for four neighbouring samples with L = FourLanes, and for the last few with
     L = OneLane. Both run the same operations in the same order, so every sample gets
     exactly the result the plain scalar loop would give it, whichever width computed it.
@@ -27,6 +28,11 @@ namespace lanes
         static V load (const float* p) noexcept       { return *p; }
         static void store (float* p, V v) noexcept    { *p = v; }
         static V splat (float v) noexcept             { return v; }
+
+        using Mask = bool;
+        static Mask above (V a, V b) noexcept         { return a > b; }
+        static bool anyOf (Mask m) noexcept           { return m; }
+        static V choose (Mask m, V a, V b) noexcept   { return m ? a : b; }
     };
 
 #if defined (__GNUC__) || defined (__clang__)
@@ -40,6 +46,12 @@ namespace lanes
         static V load (const float* p) noexcept       { V v; std::memcpy (&v, p, sizeof v); return v; }
         static void store (float* p, V v) noexcept    { std::memcpy (p, &v, sizeof v); }
         static V splat (float v) noexcept             { return V { v, v, v, v }; }
+
+        /** Per lane all ones where a > b (never for a NaN), else zero. */
+        typedef int Mask __attribute__ ((vector_size (16)));
+        static Mask above (V a, V b) noexcept         { return a > b; }
+        static bool anyOf (Mask m) noexcept           { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+        static V choose (Mask m, V a, V b) noexcept   { return (V) ((m & (Mask) a) | (~m & (Mask) b)); }
     };
 #else
  #define OSTREL_SAMPLE_LANES 0

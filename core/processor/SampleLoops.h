@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined (__SSE__)
+ #include <xmmintrin.h>
+#endif
+
 namespace ostrel
 {
 
@@ -50,7 +54,11 @@ namespace lanes
         /** Per lane all ones where a > b (never for a NaN), else zero. */
         typedef int Mask __attribute__ ((vector_size (16)));
         static Mask above (V a, V b) noexcept         { return a > b; }
+       #if defined (__SSE__)
+        static bool anyOf (Mask m) noexcept           { return _mm_movemask_ps ((__m128) m) != 0; }
+       #else
         static bool anyOf (Mask m) noexcept           { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+       #endif
         static V choose (Mask m, V a, V b) noexcept   { return (V) ((m & (Mask) a) | (~m & (Mask) b)); }
     };
 #else
@@ -58,9 +66,11 @@ namespace lanes
 #endif
 } // namespace lanes
 
-/** Calls body (lane, i) for i = 0 .. n - 1, lane.width samples from i at a time. */
+/** Calls body (lane, i) for i = 0 .. n - 1, lane.width samples from i at a time. The
+    body is taken by value: its captures then stay in registers, where the stores
+    through the samples' pointers could otherwise reach them. */
 template <typename Body>
-inline void eachSample (int n, Body&& body) noexcept
+inline void eachSample (int n, Body body) noexcept
 {
     int i = 0;
 

@@ -30,13 +30,13 @@ public:
     /** Forward transform: n samples into n/2 + 1 bins. */
     virtual void fft (const float* data, float* re, float* im) = 0;
 
+    /** Inverse transform: n/2 + 1 bins into n samples. im[0] and im[n/2] are not read. */
+    virtual void ifft (float* data, const float* re, const float* im) = 0;
+
     /** The forward transform of n samples whose second half is zero, as a convolver's
         zero-padded block is: the caller keeps that half zero, and the transform may
         leave it unread. */
     virtual void fftOfPadded (const float* data, float* re, float* im)  { fft (data, re, im); }
-
-    /** Inverse transform: n/2 + 1 bins into n samples. im[0] and im[n/2] are not read. */
-    virtual void ifft (float* data, const float* re, const float* im) = 0;
 };
 
 /** The framework's own real FFT, computed in double precision.
@@ -56,8 +56,8 @@ public:
 
     void init (std::size_t n) override;
     void fft (const float* data, float* re, float* im) override;
-    void fftOfPadded (const float* data, float* re, float* im) override;
     void ifft (float* data, const float* re, const float* im) override;
+    void fftOfPadded (const float* data, float* re, float* im) override;
 
     std::size_t getSize() const noexcept   { return size; }
 

@@ -1,6 +1,7 @@
 #include "CombFilter.h"
 #include "dsp/FastMath.h"
 #include "dsp/StateVariableFilter.h"
+#include "../core/processor/SampleLoops.h"
 
 int CombFilter::delayForTime (float seconds) const noexcept
 {
@@ -93,8 +94,34 @@ void CombFilter::process (float* left, float* right, int numSamples) noexcept
     for (; i < numSamples && samplesWritten < length; ++i, ++samplesWritten)
         step (i, delay <= samplesWritten);
 
-    for (; i < numSamples; ++i)
-        step (i, true);
+    // From then on the samples go in runs that neither the write nor the read position
+    // wraps within, four at a time. Each four read their delayed samples before they
+    // write, so a read meets what the one-at-a-time order would have left there.
+    while (i < numSamples)
+    {
+        const int w = writeIndex;
+        const int r = w >= delay ? w - delay : w - delay + length;
+        const int run = juce::jmin (numSamples - i, length - w, length - r);
+        float* const l = left + i;
+        float* const rt = right + i;
+
+        ostrel::eachSample (run, [=] (auto lane, int k)
+        {
+            using L = decltype (lane);
+            const auto xL = L::load (l + k), xR = L::load (rt + k);
+            const auto dL = L::load (memoryL + r + k), dR = L::load (memoryR + r + k);
+            L::store (memoryL + w + k, xL);
+            L::store (memoryR + w + k, xR);
+
+            const auto dry = L::splat (1.0f - m), blend = L::splat (m), gain = L::splat (g);
+            const auto scale = L::splat (norm), level = L::splat (out);
+            L::store (l + k, (xL * dry + blend * ((gain * dL + xL) * scale)) * level);
+            L::store (rt + k, (xR * dry + blend * ((gain * dR + xR) * scale)) * level);
+        });
+
+        writeIndex = w + run < length ? w + run : 0;
+        i += run;
+    }
 
     // The comb has no feedback, so the saturation can run over the whole block at once.
     ostrel::fastmath::tanhInPlace (left, numSamples);

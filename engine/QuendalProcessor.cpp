@@ -3,6 +3,7 @@
 #include "QuendalBinaryData.h"
 #include "EchoTime.h"
 #include "dsp/FastMath.h"
+#include "../core/processor/SampleLoops.h"
 #include "../core/settings/GlobalSettings.h"
 #include "../core/state/Presets.h"
 #include "../core/state/StateXml.h"
@@ -20,6 +21,11 @@ namespace
     constexpr double fallbackTempo = 120.0;
 
     using FVO = juce::FloatVectorOperations;
+
+    // What the coil modes send into the lines: the modes that run them one after the
+    // other feed less, as the signal passes through both.
+    constexpr float seriesSendLevel = 0.77f;
+    constexpr float sideBySideSendLevel = 0.9f;
 }
 
 //==============================================================================
@@ -454,16 +460,19 @@ void QuendalProcessor::processEchoRouting (juce::AudioBuffer<float>& buffer, int
     auto& mixRamp = floatParameter (Index::mix)->valueRamp;
     mixRamp.takePendingTarget();
 
-    // A standing ramp gives one value for the whole block (and the loop vectorises).
+    // A standing ramp gives one value for the whole block, four samples at a time.
     if (! mixRamp.isSmoothing())
     {
         const float m = mixRamp.getTargetValue();
 
-        for (int i = 0; i < n; ++i)
+        ostrel::eachSample (n, [=] (auto lane, int i)
         {
-            left[i] = (left[i] - dryLeft[i]) * m + dryLeft[i];
-            right[i] = (right[i] - dryRight[i]) * m + dryRight[i];
-        }
+            using L = decltype (lane);
+            const auto mix = L::splat (m);
+            const auto dl = L::load (dryLeft + i), dr = L::load (dryRight + i);
+            L::store (left + i, (L::load (left + i) - dl) * mix + dl);
+            L::store (right + i, (L::load (right + i) - dr) * mix + dr);
+        });
     }
     else
     {
@@ -577,20 +586,29 @@ void QuendalProcessor::routeEchoes (int coilMode, float* left, float* right, int
     switch (coilMode)
     {
         case serial:
-            FVO::copy (aL, left, n);
-            FVO::copy (aR, right, n);
-            wetA.applyGain (0, n, 0.77f);
+            ostrel::eachSample (n, [=] (auto lane, int i)
+            {
+                using L = decltype (lane);
+                const auto level = L::splat (seriesSendLevel);
+                L::store (aL + i, L::load (left + i) * level);
+                L::store (aR + i, L::load (right + i) * level);
+            });
+
             runLinesInSeries (n);
             break;
 
         case parallel:
         case pingPong:
-            FVO::copy (aL, left, n);
             FVO::clear (aR, n);
-            wetA.applyGain (0, n, 0.9f);
             FVO::clear (bL, n);
-            FVO::copy (bR, right, n);
-            wetB.applyGain (0, n, 0.9f);
+            ostrel::eachSample (n, [=] (auto lane, int i)
+            {
+                using L = decltype (lane);
+                const auto level = L::splat (sideBySideSendLevel);
+                L::store (aL + i, L::load (left + i) * level);
+                L::store (bR + i, L::load (right + i) * level);
+            });
+
             runLinesSideBySide (n);
 
             // A.R and B.L carry only the lines' noise and are dropped; ping pong crosses the two.
@@ -599,35 +617,41 @@ void QuendalProcessor::routeEchoes (int coilMode, float* left, float* right, int
             break;
 
         case monoSum:
-            FVO::clear (aL, n);
-            FVO::addWithMultiply (aL, left, 0.5f, n);
-            FVO::addWithMultiply (aL, right, 0.5f, n);
-            FVO::copy (aR, aL, n);
-            wetA.applyGain (0, n, 0.77f);
+            ostrel::eachSample (n, [=] (auto lane, int i)
+            {
+                using L = decltype (lane);
+                const auto level = L::splat (seriesSendLevel);
+                const auto half = L::splat (0.5f);
+                const auto sum = (L::load (left + i) * half + L::load (right + i) * half) * level;
+                L::store (aL + i, sum);
+                L::store (aR + i, sum);
+            });
+
             runLinesInSeries (n);
             break;
 
         case midSide:
-            for (int i = 0; i < n; ++i)
-            {
-                aL[i] = 0.5f * (left[i] + right[i]);
-                bL[i] = 0.5f * (left[i] - right[i]);
-            }
-
             FVO::clear (aR, n);
-            wetA.applyGain (0, n, 0.9f);
             FVO::clear (bR, n);
-            wetB.applyGain (0, n, 0.9f);
+            ostrel::eachSample (n, [=] (auto lane, int i)
+            {
+                using L = decltype (lane);
+                const auto level = L::splat (sideBySideSendLevel);
+                const auto l = L::load (left + i), r = L::load (right + i), half = L::splat (0.5f);
+                L::store (aL + i, half * (l + r) * level);
+                L::store (bL + i, half * (l - r) * level);
+            });
+
             runLinesSideBySide (n);
 
             // Decode: left = mid - side, right = mid + side, from the processed signals.
-            for (int i = 0; i < n; ++i)
+            ostrel::eachSample (n, [=] (auto lane, int i)
             {
-                const float mid = aL[i];
-                const float side = bL[i];
-                aL[i] = mid - side;
-                bL[i] = mid + side;
-            }
+                using L = decltype (lane);
+                const auto mid = L::load (aL + i), side = L::load (bL + i);
+                L::store (aL + i, mid - side);
+                L::store (bL + i, mid + side);
+            });
 
             wetLeft = aL;
             wetRight = bL;
@@ -646,11 +670,13 @@ void QuendalProcessor::routeEchoes (int coilMode, float* left, float* right, int
     {
         const float d = directRamp.getTargetValue();
 
-        for (int i = 0; i < n; ++i)
+        ostrel::eachSample (n, [=] (auto lane, int i)
         {
-            left[i] = d * dryLeft[i] + wetLeft[i];
-            right[i] = d * dryRight[i] + wetRight[i];
-        }
+            using L = decltype (lane);
+            const auto direct = L::splat (d);
+            L::store (left + i, direct * L::load (dryLeft + i) + L::load (wetLeft + i));
+            L::store (right + i, direct * L::load (dryRight + i) + L::load (wetRight + i));
+        });
     }
     else
     {

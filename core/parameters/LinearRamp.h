@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "../processor/SampleLoops.h"
+
 namespace ostrel
 {
 
@@ -97,15 +99,7 @@ public:
         takePendingTarget();
 
         if (countdown <= 0)
-        {
-            const float g = target;
-            for (int i = 0; i < numSamples; ++i)
-            {
-                left[i] *= g;
-                right[i] *= g;
-            }
-            return;
-        }
+            return multiplyPair (left, right, target, numSamples);
 
         for (int i = 0; i < numSamples; ++i)
         {

@@ -32,6 +32,11 @@ public:
 
     /** Inverse transform: n/2 + 1 bins into n samples. im[0] and im[n/2] are not read. */
     virtual void ifft (float* data, const float* re, const float* im) = 0;
+
+    /** The forward transform of n samples whose second half is zero, as a convolver's
+        zero-padded block is: the caller keeps that half zero, and the transform may
+        leave it unread. */
+    virtual void fftOfPadded (const float* data, float* re, float* im)  { fft (data, re, im); }
 };
 
 /** The framework's own real FFT, computed in double precision.
@@ -52,10 +57,14 @@ public:
     void init (std::size_t n) override;
     void fft (const float* data, float* re, float* im) override;
     void ifft (float* data, const float* re, const float* im) override;
+    void fftOfPadded (const float* data, float* re, float* im) override;
 
     std::size_t getSize() const noexcept   { return size; }
 
 private:
+    template <bool padded>
+    void forward (const float* data, float* re, float* im) noexcept;
+
     std::size_t size = 0;                 // n
     std::size_t half = 0;                 // m = n/2, the complex transform's length
     int firstRadix = 1;                   // 1, 2, 4, 8 or 16

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 
+#include "../../core/processor/SampleLoops.h"
+
 namespace ostrel
 {
 
@@ -480,17 +482,20 @@ void ConvolverEngine::convolve (float* bufferLeft, float* bufferRight, int numSa
     enableRamp.takePendingTarget();
     wetLevel.takePendingTarget();
 
-    // Both ramps standing: one value each for the whole piece (and the loop vectorises).
+    // Both ramps standing: one value each for the whole piece, four samples at a time.
     if (! enableRamp.isSmoothing() && ! wetLevel.isSmoothing())
     {
         const float a = enableRamp.getTargetValue();
         const float w = wetLevel.getTargetValue();
 
-        for (int i = 0; i < numSamples; ++i)
+        eachSample (numSamples, [=] (auto lane, int i)
         {
-            bufferLeft[i] += (w * wetLeft[i] - bufferLeft[i]) * a;
-            bufferRight[i] += (w * wetRight[i] - bufferRight[i]) * a;
-        }
+            using L = decltype (lane);
+            const auto enabled = L::splat (a), level = L::splat (w);
+            const auto l = L::load (bufferLeft + i), r = L::load (bufferRight + i);
+            L::store (bufferLeft + i, l + (level * L::load (wetLeft + i) - l) * enabled);
+            L::store (bufferRight + i, r + (level * L::load (wetRight + i) - r) * enabled);
+        });
 
         return;
     }

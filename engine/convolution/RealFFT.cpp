@@ -80,8 +80,11 @@ OSTREL_FFT_INLINE void transpose (Vec& a, Vec& b, Vec& c, Vec& d) noexcept
 /** One radix-4 decimation-in-time pass: joins groups of four transforms of length L,
     lying one after the other, into transforms of length 4L. Because the input was
     put in bit-reversed order, the second and third quarter of each group hold the
-    sub-transforms of residues 2 and 1. L is a multiple of four. */
-OSTREL_FFT_INLINE void radix4Pass (double* re, double* im, std::size_t m, std::size_t L, const double* tw) noexcept
+    sub-transforms of residues 2 and 1. L is a multiple of four. The results go to
+    out (k, re, im) for the four values from k on: back in place, or, in the last pass
+    of an inverse, straight out as samples. */
+template <typename Out>
+OSTREL_FFT_INLINE void radix4Pass (double* re, double* im, std::size_t m, std::size_t L, const double* tw, const Out& out) noexcept
 {
     for (std::size_t base = 0; base < m; base += 4 * L)
     {
@@ -130,17 +133,26 @@ OSTREL_FFT_INLINE void radix4Pass (double* re, double* im, std::size_t m, std::s
             const Vec t2r = br + dr, t2i = bi + di;
             const Vec t3r = br - dr, t3i = bi - di;
 
-            OSTREL_STORE (r0 + j, t0r + t2r);
-            OSTREL_STORE (i0 + j, t0i + t2i);
-            OSTREL_STORE (r2 + j, t0r - t2r);
-            OSTREL_STORE (i2 + j, t0i - t2i);
-            OSTREL_STORE (r1 + j, t1r + t3i);
-            OSTREL_STORE (i1 + j, t1i - t3r);
-            OSTREL_STORE (r3 + j, t1r - t3i);
-            OSTREL_STORE (i3 + j, t1i + t3r);
+            out (base + j, t0r + t2r, t0i + t2i);
+            out (base + 2 * L + j, t0r - t2r, t0i - t2i);
+            out (base + L + j, t1r + t3i, t1i - t3r);
+            out (base + 3 * L + j, t1r - t3i, t1i + t3r);
         }
     }
 }
+
+/** A pass's results back into the work arrays. */
+struct InPlace
+{
+    double* re;
+    double* im;
+
+    OSTREL_FFT_INLINE void operator() (std::size_t k, Vec r, Vec i) const noexcept
+    {
+        OSTREL_STORE (re + k, r);
+        OSTREL_STORE (im + k, i);
+    }
+};
 
 /** Doubles left between the work arrays: arrays a power of two apart would compete for
     the same cache sets. */
@@ -149,8 +161,13 @@ constexpr std::size_t arrayGap = 24;
 /** Values whose early passes run together while they stay in the first-level cache. */
 constexpr std::size_t cacheBlock = 2048;
 
-OSTREL_FFT_INLINE void radix4Passes (double* re, double* im, std::size_t m, std::size_t firstL, const double* tw) noexcept
+/** Every radix-4 pass from length firstL on, the last one's results through `last`.
+    Returns false when there was no pass, so that `last` was never called. */
+template <typename Last>
+OSTREL_FFT_INLINE bool radix4Passes (double* re, double* im, std::size_t m, std::size_t firstL, const double* tw, const Last& last) noexcept
 {
+    const InPlace inPlace { re, im };
+
     std::size_t L = firstL;
 
     if (m > cacheBlock)
@@ -165,7 +182,7 @@ OSTREL_FFT_INLINE void radix4Passes (double* re, double* im, std::size_t m, std:
 
             for (L = firstL; 4 * L <= cacheBlock; L *= 4)
             {
-                radix4Pass (re + base, im + base, cacheBlock, L, blockTw);
+                radix4Pass (re + base, im + base, cacheBlock, L, blockTw, InPlace { re + base, im + base });
                 blockTw += 6 * L;
             }
         }
@@ -173,11 +190,17 @@ OSTREL_FFT_INLINE void radix4Passes (double* re, double* im, std::size_t m, std:
         tw = blockTw;
     }
 
-    for (; L < m; L *= 4)
+    if (L >= m)
+        return false;
+
+    for (; 4 * L < m; L *= 4)
     {
-        radix4Pass (re, im, m, L, tw);
+        radix4Pass (re, im, m, L, tw, inPlace);
         tw += 6 * L;
     }
+
+    radix4Pass (re, im, m, L, tw, last);
+    return true;
 }
 
 //==============================================================================
@@ -279,27 +302,42 @@ OSTREL_FFT_INLINE void dft4 (Vec ar, Vec ai, Vec br, Vec bi, Vec cr, Vec ci, Vec
     outR[3] = t1r - t3i;  outI[3] = t1i + t3r;
 }
 
+/** dft4 of (a, b, 0, 0): the taps that a zero-padded input leaves empty are not read. */
+OSTREL_FFT_INLINE void dft4OfTwo (Vec ar, Vec ai, Vec br, Vec bi, Vec* outR, Vec* outI) noexcept
+{
+    outR[0] = ar + br;  outI[0] = ai + bi;
+    outR[1] = ar + bi;  outI[1] = ai - br;
+    outR[2] = ar - br;  outI[2] = ai - bi;
+    outR[3] = ar - bi;  outI[3] = ai + br;
+}
+
 /** The first pass four groups at a time. The input is read in natural order, four
     neighbouring values per load; group r's results belong to block reversal[r], so
-    the lanes are transposed back into blocks before they are stored. Needs m/radix >= 4. */
-template <int radix, typename Source>
+    the lanes are transposed back into blocks before they are stored. Needs m/radix >= 4.
+    When padded, the input's second half (the taps from radix / 2 on) is known to be
+    zero and is neither read nor added. */
+template <int radix, bool padded, typename Source>
 OSTREL_FFT_INLINE void firstPassWide (const Source& z, double* re, double* im, std::size_t m, const std::uint32_t* reversal) noexcept
 {
     constexpr auto points = (std::size_t) radix;
+    constexpr int read = padded ? radix / 2 : radix;
     const std::size_t groups = m / points;
 
     for (std::size_t r = 0; r < groups; r += 4)
     {
         Vec xr[points], xi[points];
 
-        for (int k = 0; k < radix; ++k)
+        for (int k = 0; k < read; ++k)
             z.load (r + (std::size_t) k * groups, xr[k], xi[k]);
 
         Vec outR[points], outI[points];
 
         if constexpr (radix == 4)
         {
-            dft4 (xr[0], xi[0], xr[1], xi[1], xr[2], xi[2], xr[3], xi[3], outR, outI);
+            if constexpr (padded)
+                dft4OfTwo (xr[0], xi[0], xr[1], xi[1], outR, outI);
+            else
+                dft4 (xr[0], xi[0], xr[1], xi[1], xr[2], xi[2], xr[3], xi[3], outR, outI);
         }
         else if constexpr (radix == 16)
         {
@@ -308,7 +346,12 @@ OSTREL_FFT_INLINE void firstPassWide (const Source& z, double* re, double* im, s
             Vec yr[4][4], yi[4][4];
 
             for (int c = 0; c < 4; ++c)
-                dft4 (xr[c], xi[c], xr[c + 4], xi[c + 4], xr[c + 8], xi[c + 8], xr[c + 12], xi[c + 12], yr[c], yi[c]);
+            {
+                if constexpr (padded)
+                    dft4OfTwo (xr[c], xi[c], xr[c + 4], xi[c + 4], yr[c], yi[c]);
+                else
+                    dft4 (xr[c], xi[c], xr[c + 4], xi[c + 4], xr[c + 8], xi[c + 8], xr[c + 12], xi[c + 12], yr[c], yi[c]);
+            }
 
             for (int c = 1; c < 4; ++c)
             {
@@ -336,8 +379,17 @@ OSTREL_FFT_INLINE void firstPassWide (const Source& z, double* re, double* im, s
         else
         {
             Vec er[4], ei[4], orr[4], oi[4];
-            dft4 (xr[0], xi[0], xr[2], xi[2], xr[4], xi[4], xr[6], xi[6], er, ei);
-            dft4 (xr[1], xi[1], xr[3], xi[3], xr[5], xi[5], xr[7], xi[7], orr, oi);
+
+            if constexpr (padded)
+            {
+                dft4OfTwo (xr[0], xi[0], xr[2], xi[2], er, ei);
+                dft4OfTwo (xr[1], xi[1], xr[3], xi[3], orr, oi);
+            }
+            else
+            {
+                dft4 (xr[0], xi[0], xr[2], xi[2], xr[4], xi[4], xr[6], xi[6], er, ei);
+                dft4 (xr[1], xi[1], xr[3], xi[3], xr[5], xi[5], xr[7], xi[7], orr, oi);
+            }
 
             const Vec s = splat (sqrtHalf);
             const Vec o1r = s * (orr[1] + oi[1]), o1i = s * (oi[1] - orr[1]);
@@ -375,20 +427,22 @@ OSTREL_FFT_INLINE void firstPassWide (const Source& z, double* re, double* im, s
 #endif
 
 /** The first pass: takes the input in bit-reversed order and computes the transforms
-    of length `radix` (1, 2, 4 or 8) over input values m/radix apart. */
-template <typename Source>
+    of length `radix` (1, 2, 4 or 8) over input values m/radix apart. A padded input
+    (second half zero) skips its empty taps where the pass runs four groups at a time;
+    elsewhere it reads the zeros. */
+template <bool padded = false, typename Source>
 OSTREL_FFT_INLINE void firstPass (const Source& z, double* re, double* im, std::size_t m, int radix, const std::uint32_t* reversal) noexcept
 {
    #if OSTREL_FFT_SHUFFLE
     if (radix >= 4 && m / (std::size_t) radix >= 4)
     {
         if (radix == 4)
-            return firstPassWide<4> (z, re, im, m, reversal);
+            return firstPassWide<4, padded> (z, re, im, m, reversal);
 
         if (radix == 8)
-            return firstPassWide<8> (z, re, im, m, reversal);
+            return firstPassWide<8, padded> (z, re, im, m, reversal);
 
-        return firstPassWide<16> (z, re, im, m, reversal);
+        return firstPassWide<16, padded> (z, re, im, m, reversal);
     }
    #endif
 
@@ -523,14 +577,15 @@ struct Plan
     double* work;
 };
 
+template <bool padded>
 OSTREL_FFT_INLINE void forwardTransform (const Plan& p, const float* data, float* re, float* im) noexcept
 {
     const std::size_t m = p.m;
     double* const zr = p.work;
     double* const zi = zr + m + arrayGap;
 
-    firstPass (InterleavedSource { data }, zr, zi, m, p.radix, p.reversal);
-    radix4Passes (zr, zi, m, (std::size_t) p.radix, p.twiddles);
+    firstPass<padded> (InterleavedSource { data }, zr, zi, m, p.radix, p.reversal);
+    radix4Passes (zr, zi, m, (std::size_t) p.radix, p.twiddles, InPlace { zr, zi });
 
     // Z holds the transform of the even samples in its real part and of the odd
     // samples in its imaginary part; untangle them and join with e^(-2 pi i k / n).
@@ -585,6 +640,23 @@ OSTREL_FFT_INLINE void forwardTransform (const Plan& p, const float* data, float
     }
 }
 
+#if OSTREL_FFT_SHUFFLE
+/** The inverse's output: values k .. k + 3 of the half-length transform, whose parts
+    the kernel handed back swapped, scaled as samples 2k and 2k + 1. */
+struct SampleOutput
+{
+    float* data;
+    Vec scale;
+
+    OSTREL_FFT_INLINE void operator() (std::size_t k, Vec r, Vec i) const noexcept
+    {
+        const Vec4f evens = narrowed (i * scale), odds = narrowed (r * scale);
+        storeFloats (data + 2 * k, __builtin_shufflevector (evens, odds, 0, 4, 1, 5));
+        storeFloats (data + 2 * k + 4, __builtin_shufflevector (evens, odds, 2, 6, 3, 7));
+    }
+};
+#endif
+
 OSTREL_FFT_INLINE void inverseTransform (const Plan& p, float* data, const float* re, const float* im) noexcept
 {
     const std::size_t m = p.m;
@@ -592,21 +664,24 @@ OSTREL_FFT_INLINE void inverseTransform (const Plan& p, float* data, const float
     double* const zi = zr + m + arrayGap;
 
     firstPass (SpectrumSource { re, im, p.splitRe, p.splitIm, m }, zr, zi, m, p.radix, p.reversal);
-    radix4Passes (zr, zi, m, (std::size_t) p.radix, p.twiddles);
 
     const double scale = 1.0 / (double) p.n;
     std::size_t j = 0;
 
    #if OSTREL_FFT_SHUFFLE
+    // The last pass writes the samples itself: nothing is left to read back.
+    if (radix4Passes (zr, zi, m, (std::size_t) p.radix, p.twiddles, SampleOutput { data, splat (scale) }))
+        return;
+
     for (; j + 4 <= m; j += 4)
     {
         Vec r, i;
         OSTREL_LOAD (r, zr + j);
         OSTREL_LOAD (i, zi + j);
-        const Vec4f evens = narrowed (i * splat (scale)), odds = narrowed (r * splat (scale));
-        storeFloats (data + 2 * j, __builtin_shufflevector (evens, odds, 0, 4, 1, 5));
-        storeFloats (data + 2 * j + 4, __builtin_shufflevector (evens, odds, 2, 6, 3, 7));
+        SampleOutput { data, splat (scale) } (j, r, i);
     }
+   #else
+    radix4Passes (zr, zi, m, (std::size_t) p.radix, p.twiddles, InPlace { zr, zi });
    #endif
 
     for (; j < m; ++j)
@@ -616,14 +691,16 @@ OSTREL_FFT_INLINE void inverseTransform (const Plan& p, float* data, const float
     }
 }
 
-void forwardPlain (const Plan& p, const float* data, float* re, float* im) noexcept  { forwardTransform (p, data, re, im); }
+template <bool padded>
+void forwardPlain (const Plan& p, const float* data, float* re, float* im) noexcept  { forwardTransform<padded> (p, data, re, im); }
 void inversePlain (const Plan& p, float* data, const float* re, const float* im) noexcept  { inverseTransform (p, data, re, im); }
 
 #if (defined (__GNUC__) || defined (__clang__)) && (defined (__x86_64__) || defined (__i386__))
  #define OSTREL_FFT_HAS_WIDE_KERNEL 1
 
+template <bool padded>
 __attribute__ ((target ("avx2,fma")))
-void forwardWide (const Plan& p, const float* data, float* re, float* im) noexcept  { forwardTransform (p, data, re, im); }
+void forwardWide (const Plan& p, const float* data, float* re, float* im) noexcept  { forwardTransform<padded> (p, data, re, im); }
 
 __attribute__ ((target ("avx2,fma")))
 void inverseWide (const Plan& p, float* data, const float* re, const float* im) noexcept  { inverseTransform (p, data, re, im); }
@@ -705,7 +782,8 @@ void RealFFT::init (std::size_t n)
     useWideKernel = processorHasWideKernel();
 }
 
-void RealFFT::fft (const float* data, float* re, float* im)
+template <bool padded>
+void RealFFT::forward (const float* data, float* re, float* im) noexcept
 {
     if (size == 0)
         return;
@@ -714,11 +792,14 @@ void RealFFT::fft (const float* data, float* re, float* im)
 
    #if OSTREL_FFT_HAS_WIDE_KERNEL
     if (useWideKernel)
-        return forwardWide (plan, data, re, im);
+        return forwardWide<padded> (plan, data, re, im);
    #endif
 
-    forwardPlain (plan, data, re, im);
+    forwardPlain<padded> (plan, data, re, im);
 }
+
+void RealFFT::fft (const float* data, float* re, float* im)          { forward<false> (data, re, im); }
+void RealFFT::fftOfPadded (const float* data, float* re, float* im)  { forward<true> (data, re, im); }
 
 void RealFFT::ifft (float* data, const float* re, const float* im)
 {

@@ -6,16 +6,43 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "ArrayMath.h"
+#include "../../core/processor/SampleLoops.h"
 
 namespace ostrel
 {
 
 namespace
 {
-void multiplyAccumulate (SplitComplexBuffer& destination, const SplitComplexBuffer& a,
-                         const SplitComplexBuffer& b, std::size_t count) noexcept
+ComplexProduct productOf (const SplitComplexBuffer& a, const SplitComplexBuffer& b) noexcept
 {
-    complexMultiplyAccumulate (destination.re(), destination.im(), a.re(), a.im(), b.re(), b.im(), count);
+    return { a.re(), a.im(), b.re(), b.im() };
+}
+
+/** destination = start (zero when null) + the products productAt (0 .. count - 1), in
+    that order, a stack-sized batch at a time. */
+template <typename ProductAt>
+void sumProducts (SplitComplexBuffer& destination, const SplitComplexBuffer* start, int count,
+                  ProductAt&& productAt, std::size_t bins) noexcept
+{
+    constexpr int batch = 16;
+    ComplexProduct products[batch];
+    const float* fromRe = start != nullptr ? start->re() : nullptr;
+    const float* fromIm = start != nullptr ? start->im() : nullptr;
+    int done = 0;
+
+    do
+    {
+        const int n = std::min (batch, count - done);
+
+        for (int j = 0; j < n; ++j)
+            products[j] = productAt (done + j);
+
+        complexMultiplySum (destination.re(), destination.im(), fromRe, fromIm, products, (std::size_t) n, bins);
+        fromRe = destination.re();
+        fromIm = destination.im();
+        done += n;
+    }
+    while (done < count);
 }
 } // namespace
 
@@ -70,8 +97,11 @@ bool SingleConvolver::init (int newBlockSize, const float* impulseResponse, int 
     preMultiplied.resize (complexSize);
     conv.resize (complexSize);
     fftBuffer.clear();
-    overlap.setSize (B);
-    inputBuffer.setSize (B);
+
+    // The block is kept with its zero padding, so that it is transformed where it lies;
+    // the last block's inverse keeps its second half there as the overlap.
+    overlap.setSize (2 * B);
+    inputBuffer.setSize (2 * B);
 
     current = 0;
     inputFill = 0;
@@ -88,9 +118,7 @@ void SingleConvolver::process (const float* input, float* output, int numSamples
 
     const int B = blockSize;
     const int S = segmentCount;
-    float* const scratch = fftBuffer.getData();
     float* const block = inputBuffer.getData();
-    float* const tail = overlap.getData();
 
     int processed = 0;
 
@@ -102,37 +130,53 @@ void SingleConvolver::process (const float* input, float* output, int numSamples
         std::memcpy (block + start, input + processed, (std::size_t) chunk * sizeof (float));
 
         // The spectrum of the block as far as it has arrived.
-        std::memcpy (scratch, block, (std::size_t) B * sizeof (float));
-        std::fill (scratch + B, scratch + 2 * B, 0.0f);
         SplitComplexBuffer& now = *segments[(std::size_t) current];
-        fft->fft (scratch, now.re(), now.im());
+        fft->fftOfPadded (block, now.re(), now.im());
 
-        if (start == 0)
+        // The older blocks' share changes only when a new block opens. A call that
+        // brings the whole block at once sums it straight into the product.
+        const auto older = [this, S] (int i)
         {
-            // The older blocks' share changes only when a new block opens.
-            preMultiplied.setZero();
+            const int partition = i + 1;
+            const int slot = current + partition < S ? current + partition : current + partition - S;
+            return productOf (*irSegments[(std::size_t) partition], *segments[(std::size_t) slot]);
+        };
 
-            for (int i = 1; i < S; ++i)
-            {
-                const int slot = current + i < S ? current + i : current + i - S;
-                multiplyAccumulate (preMultiplied, *irSegments[(std::size_t) i], *segments[(std::size_t) slot], complexSize);
-            }
+        const auto newest = productOf (now, *irSegments[0]);
+
+        if (start == 0 && chunk == B)
+        {
+            sumProducts (conv, nullptr, S, [&] (int i) { return i < S - 1 ? older (i) : newest; }, complexSize);
+        }
+        else
+        {
+            if (start == 0)
+                sumProducts (preMultiplied, nullptr, S - 1, older, complexSize);
+
+            sumProducts (conv, &preMultiplied, 1, [&] (int) { return newest; }, complexSize);
         }
 
-        conv.copyFrom (preMultiplied);
-        multiplyAccumulate (conv, now, *irSegments[0], complexSize);
+        float* const scratch = fftBuffer.getData();
+        const float* const tail = overlap.getData() + B;
         fft->ifft (scratch, conv.re(), conv.im());
 
-        for (int i = 0; i < chunk; ++i)
-            output[processed + i] = scratch[start + i] + tail[start + i];
+        float* const out = output + processed;
+
+        eachSample (chunk, [=] (auto lane, int i)
+        {
+            using L = decltype (lane);
+            L::store (out + i, L::load (scratch + start + i) + L::load (tail + start + i));
+        });
 
         inputFill += chunk;
 
         if (inputFill == B)
         {
-            inputBuffer.clear();
+            std::fill (block, block + B, 0.0f);
             inputFill = 0;
-            std::memcpy (tail, scratch + B, (std::size_t) B * sizeof (float));
+
+            // This block's inverse holds the overlap for the next: the two trade places.
+            fftBuffer.swapWith (overlap);
             current = current == 0 ? S - 1 : current - 1;
         }
 

@@ -47,6 +47,8 @@ struct EightLanes
     WIDE static inline V absOf (V x) noexcept                    { return _mm256_andnot_ps (signBit(), x); }
     WIDE static inline V withSignOf (V magnitude, V x) noexcept  { return _mm256_or_ps (magnitude, _mm256_and_ps (x, signBit())); }
     WIDE static inline Mask lessThan (V a, V b) noexcept         { return _mm256_cmp_ps (a, b, _CMP_LT_OQ); }
+    WIDE static inline bool allOf (Mask m) noexcept              { return _mm256_movemask_ps (m) == 0xff; }
+    WIDE static inline bool noneOf (Mask m) noexcept             { return _mm256_movemask_ps (m) == 0; }
     WIDE static inline V select (Mask m, V a, V b) noexcept      { return _mm256_or_ps (_mm256_and_ps (m, a), _mm256_andnot_ps (m, b)); }
     WIDE static inline V keepNaN (V x, V result) noexcept        { return select (_mm256_cmp_ps (x, x, _CMP_UNORD_Q), x, result); }
 };

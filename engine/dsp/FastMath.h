@@ -36,9 +36,9 @@ namespace ostrel
     The C library's tanhf and erff are accurate to an ulp or two but cost most of the
     chain's time; these are accurate to a few parts in 10^7 of full scale (the table
     test in tests/engine/dsp gives the figures), are exactly 0 at +-0, odd, and
-    saturate to exactly +-1 as the functions do in single precision. Both are built
-    from one exponential kernel, 2^k e^r with |r| <= ln 2 / 2, whose polynomial keeps
-    e^r - 1 accurate near 0, so tanh keeps its relative accuracy for small inputs.
+    saturate to exactly +-1 as the functions do in single precision. Below |x| = 0.5
+    each is its own odd Taylor series; from there on both are built from one exponential
+    kernel, 2^k e^r with |r| <= ln 2 / 2, whose polynomial keeps e^r - 1 accurate near 0.
 
     Every function exists for four lanes (SSE2, part of every x86-64 processor, so
     the baseline build has it) and for one, and the block forms run eight lanes where
@@ -55,6 +55,12 @@ namespace fastmath
     // Taylor coefficients of e^r - 1 from r^2 on; r^8 / 8! is below 6e-9 for |r| <= ln 2 / 2.
     constexpr float e2 = 1.0f / 2.0f, e3 = 1.0f / 6.0f, e4 = 1.0f / 24.0f, e5 = 1.0f / 120.0f,
                     e6 = 1.0f / 720.0f, e7 = 1.0f / 5040.0f;
+
+    // tanh below tanhSeriesEnd: its odd Taylor series x + t3 x^3 + ... + t15 x^15 (the first
+    // term left out, 6404582 x^17 / 10854718875, is below 5e-9 there).
+    constexpr float tanhSeriesEnd = 0.5f;
+    constexpr float t3 = -1.0f / 3.0f, t5 = 2.0f / 15.0f, t7 = -17.0f / 315.0f, t9 = 62.0f / 2835.0f,
+                    t11 = -1382.0f / 155925.0f, t13 = 21844.0f / 6081075.0f, t15 = -929569.0f / 638512875.0f;
 
     // Beyond these the functions are +-1 in single precision; the inputs are limited to
     // them so that the exponent 2^k stays a normal number.
@@ -103,7 +109,24 @@ namespace fastmath
             return em;
         }
 
-        static OSTREL_LANE_INLINE V tanh (V x) noexcept
+        /** tanh from its odd series, for |x| below tanhSeriesEnd: a + a b P (b) with a = |x|
+            and b = a^2, given x's sign (which keeps -0 as it is). */
+        static OSTREL_LANE_INLINE V tanhSeries (V x) noexcept
+        {
+            using L = Lanes;
+            const V a = L::absOf (x);
+            const V b = L::mul (a, a);
+            V q = L::add (L::splat (t13), L::mul (b, L::splat (t15)));
+            q = L::add (L::splat (t11), L::mul (b, q));
+            q = L::add (L::splat (t9), L::mul (b, q));
+            q = L::add (L::splat (t7), L::mul (b, q));
+            q = L::add (L::splat (t5), L::mul (b, q));
+            q = L::add (L::splat (t3), L::mul (b, q));
+            return L::withSignOf (L::add (a, L::mul (a, L::mul (b, q))), x);
+        }
+
+        /** tanh from the exponential, for any x: (1 - e^(-2a)) / (1 + e^(-2a)) with a = |x|. */
+        static OSTREL_LANE_INLINE V tanhFromExp (V x) noexcept
         {
             using L = Lanes;
             const V a = L::min (L::absOf (x), L::splat (tanhLimit));
@@ -113,19 +136,40 @@ namespace fastmath
             return L::keepNaN (x, L::withSignOf (t, x));
         }
 
-        static OSTREL_LANE_INLINE V erf (V x) noexcept
+        // Each lane takes one of two formulas by its own input, so a sample's result does
+        // not depend on its neighbours; a group whose lanes all take the same one skips
+        // the other. Most audio sits below both series' ends.
+
+        static OSTREL_LANE_INLINE V tanh (V x) noexcept
         {
             using L = Lanes;
-            const V a = L::min (L::absOf (x), L::splat (erfLimit));
-            const V b = L::mul (a, a);
+            const auto small = L::lessThan (L::absOf (x), L::splat (tanhSeriesEnd));
 
+            if (L::allOf (small))
+                return tanhSeries (x);
+
+            if (L::noneOf (small))
+                return tanhFromExp (x);
+
+            return L::select (small, tanhSeries (x), tanhFromExp (x));
+        }
+
+        /** erf of a = |x| (at most erfLimit) from its series, for a below erfSeriesEnd. */
+        static OSTREL_LANE_INLINE V erfSeries (V a, V b) noexcept
+        {
+            using L = Lanes;
             V series = L::add (L::splat (s5), L::mul (b, L::splat (s6)));
             series = L::add (L::splat (s4), L::mul (b, series));
             series = L::add (L::splat (s3), L::mul (b, series));
             series = L::add (L::splat (s2), L::mul (b, series));
             series = L::add (L::splat (s1), L::mul (b, series));
-            series = L::mul (a, L::add (L::splat (s0), L::mul (b, series)));
+            return L::mul (a, L::add (L::splat (s0), L::mul (b, series)));
+        }
 
+        /** erf of a = |x| (at most erfLimit) from the fit, for a from erfSeriesEnd on. */
+        static OSTREL_LANE_INLINE V erfFit (V a, V b) noexcept
+        {
+            using L = Lanes;
             const V t = L::div (L::splat (1.0f), L::add (L::splat (1.0f), L::mul (L::splat (p), a)));
             V poly = L::add (L::splat (a4), L::mul (t, L::splat (a5)));
             poly = L::add (L::splat (a3), L::mul (t, poly));
@@ -134,9 +178,22 @@ namespace fastmath
             poly = L::mul (t, poly);
             V e;
             expMinusOne (L::sub (L::splat (0.0f), b), e);                     // e^(-a^2)
-            const V fit = L::sub (L::splat (1.0f), L::mul (poly, e));
+            return L::sub (L::splat (1.0f), L::mul (poly, e));
+        }
 
-            const V y = L::select (L::lessThan (a, L::splat (erfSeriesEnd)), series, fit);
+        static OSTREL_LANE_INLINE V erf (V x) noexcept
+        {
+            using L = Lanes;
+            const V magnitude = L::absOf (x);
+            const auto small = L::lessThan (magnitude, L::splat (erfSeriesEnd));
+
+            // No NaN lane compares as small, and none of these needs the limit.
+            if (L::allOf (small))
+                return L::withSignOf (erfSeries (magnitude, L::mul (magnitude, magnitude)), x);
+
+            const V a = L::min (magnitude, L::splat (erfLimit));
+            const V b = L::mul (a, a);
+            const V y = L::noneOf (small) ? erfFit (a, b) : L::select (small, erfSeries (a, b), erfFit (a, b));
             return L::keepNaN (x, L::withSignOf (y, x));
         }
     };
@@ -162,6 +219,8 @@ namespace fastmath
         static OSTREL_LANE_INLINE V absOf (V x) noexcept                    { return _mm_andnot_ps (signBit(), x); }
         static OSTREL_LANE_INLINE V withSignOf (V magnitude, V x) noexcept  { return _mm_or_ps (magnitude, _mm_and_ps (x, signBit())); }
         static OSTREL_LANE_INLINE Mask lessThan (V a, V b) noexcept         { return _mm_cmplt_ps (a, b); }
+        static OSTREL_LANE_INLINE bool allOf (Mask m) noexcept              { return _mm_movemask_ps (m) == 0xf; }
+        static OSTREL_LANE_INLINE bool noneOf (Mask m) noexcept             { return _mm_movemask_ps (m) == 0; }
         static OSTREL_LANE_INLINE V select (Mask m, V a, V b) noexcept      { return _mm_or_ps (_mm_and_ps (m, a), _mm_andnot_ps (m, b)); }
 
         /** A NaN lane of x stays NaN: min and max would turn it into the limit. */
@@ -193,6 +252,8 @@ namespace fastmath
         static OSTREL_LANE_INLINE V absOf (V x) noexcept                    { return std::fabs (x); }
         static OSTREL_LANE_INLINE V withSignOf (V magnitude, V x) noexcept  { return std::copysign (magnitude, x); }
         static OSTREL_LANE_INLINE Mask lessThan (V a, V b) noexcept         { return a < b; }
+        static OSTREL_LANE_INLINE bool allOf (Mask m) noexcept              { return m; }
+        static OSTREL_LANE_INLINE bool noneOf (Mask m) noexcept             { return ! m; }
         static OSTREL_LANE_INLINE V select (Mask m, V a, V b) noexcept      { return m ? a : b; }
         static OSTREL_LANE_INLINE V keepNaN (V x, V result) noexcept        { return std::isnan (x) ? x : result; }
 

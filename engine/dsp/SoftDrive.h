@@ -43,11 +43,12 @@ public:
             const float t = threshold.getTargetValue();
             const float g = drive.getTargetValue();
 
-            for (int i = 0; i < numSamples; ++i)
+            eachSample (numSamples, [=] (auto lane, int i)
             {
-                left[i] = softKnee (g * left[i], t);
-                right[i] = softKnee (g * right[i], t);
-            }
+                using L = decltype (lane);
+                L::store (left + i, softKnee<L> (L::splat (g) * L::load (left + i), L::splat (t)));
+                L::store (right + i, softKnee<L> (L::splat (g) * L::load (right + i), L::splat (t)));
+            });
 
             return;
         }
@@ -60,12 +61,22 @@ public:
         everything at or below t, and anything that is not a number, passes unchanged. */
     static float softKnee (float x, float threshold) noexcept
     {
-        if (! (x > threshold))
+        return softKnee<lanes::OneLane> (x, threshold);
+    }
+
+    /** The knee for the lanes of L (SampleLoops.h); a group with no lane above the
+        threshold skips the arithmetic. */
+    template <typename L>
+    static typename L::V softKnee (typename L::V x, typename L::V threshold) noexcept
+    {
+        const auto bent = L::above (x, threshold);
+
+        if (! L::anyOf (bent))
             return x;
 
-        const float over = x - threshold;
-        const float u = over / (1.0f - threshold);
-        return threshold + over / (1.0f + u * u);
+        const auto over = x - threshold;
+        const auto u = over / (L::splat (1.0f) - threshold);
+        return L::choose (bent, threshold + over / (L::splat (1.0f) + u * u), x);
     }
 
     LinearRamp threshold;

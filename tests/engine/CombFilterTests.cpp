@@ -174,3 +174,50 @@ TEST (CombFilter, SilenceThroughASilentMemoryLeavesTheNextSoundAsItWouldBe)
     EXPECT_EQ (blocksLeft, left);
     EXPECT_EQ (blocksRight, right);
 }
+
+TEST (CombFilter, GivesTheSameSamplesInCallsOfAnyLength)
+{
+    // One sample per call against long calls that cross the memory's end, for the
+    // shortest delay, a middle one and the longest, where the read lies just past the write.
+    const struct { double rate; float seconds; int call; } cases[] = {
+        { 48000.0, 0.0001f, 4096 },
+        { 48000.0, 0.002f,  1021 },
+        { 48000.0, 0.05f,   4096 },
+        { 44100.0, 0.05f,   333 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.seconds) + " s at " + std::to_string (c.rate) + ", calls of " + std::to_string (c.call));
+        CombFilter bySample, byCall;
+
+        for (auto* comb : { &bySample, &byCall })
+        {
+            comb->prepare (c.rate, 256);
+            comb->setTime (c.seconds);
+            comb->setMix (0.8f);
+            comb->setCoefficient (0.9f);
+        }
+
+        const int length = 3 * bySample.getMemoryLength() + 11;
+        std::vector<float> left ((size_t) length), right ((size_t) length);
+        juce::Random random (5);
+
+        for (int i = 0; i < length; ++i)
+        {
+            left[(size_t) i] = random.nextFloat() - 0.5f;
+            right[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
+        }
+
+        auto oneLeft = left, oneRight = right;
+
+        for (int i = 0; i < length; ++i)
+            bySample.process (oneLeft.data() + i, oneRight.data() + i, 1);
+
+        for (int start = 0; start < length; start += c.call)
+            byCall.process (left.data() + start, right.data() + start, std::min (c.call, length - start));
+
+        EXPECT_EQ (oneLeft, left);
+        EXPECT_EQ (oneRight, right);
+    }
+}

@@ -149,6 +149,26 @@ TEST (RealFFT, InverseOfForwardReturnsTheInput)
     }
 }
 
+TEST (RealFFT, APaddedInputGivesTheSpectrumOfTheFullTransform)
+{
+    // Every size, so that each first pass (of 1, 2, 4, 8 and 16 points, one group or four
+    // at a time) takes the padded input. Its second half is zero, as the contract asks.
+    for (std::size_t n = 2; n <= 8192; n *= 2)
+    {
+        auto x = convolution_test::noise (n, 5u + (unsigned) n);
+        std::fill (x.begin() + (std::ptrdiff_t) (n / 2), x.end(), 0.0f);
+
+        RealFFT fft;
+        fft.init (n);
+        const auto full = forward (fft, x);
+        Spectrum padded { std::vector<float> (n / 2 + 1, 99.0f), std::vector<float> (n / 2 + 1, 99.0f) };
+        fft.fftOfPadded (x.data(), padded.re.data(), padded.im.data());
+
+        EXPECT_EQ (padded.re, full.re) << "n " << n;
+        EXPECT_EQ (padded.im, full.im) << "n " << n;
+    }
+}
+
 TEST (RealFFT, ReinitialisingChangesOnlyWithTheSize)
 {
     const auto x = convolution_test::noise (256, 5);

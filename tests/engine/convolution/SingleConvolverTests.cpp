@@ -43,7 +43,7 @@ TEST_P (SingleConvolverStream, EqualsDirectConvolution)
 INSTANTIATE_TEST_SUITE_P (Shapes, SingleConvolverStream,
     ::testing::Combine (::testing::Values (StreamCase { 1, 4 }, StreamCase { 10, 4 }, StreamCase { 7, 1 },
                                            StreamCase { 64, 64 }, StreamCase { 65, 64 }, StreamCase { 576, 64 },
-                                           StreamCase { 2141, 256 }, StreamCase { 3000, 1024 }),
+                                           StreamCase { 2141, 256 }, StreamCase { 3000, 1024 }, StreamCase { 1000, 16 }),
                         ::testing::Values (Calls::withEmptyCalls, Calls::single, Calls::blockMinusOne, Calls::block,
                                            Calls::threeBlocksPlusOne, Calls::random, Calls::randomInPlace)),
     [] (const auto& paramInfo)

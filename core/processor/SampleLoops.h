@@ -11,9 +11,9 @@ namespace ostrel
 
 /** Element-wise loops over blocks of samples, four at a time.
 
-    The release build's optimiser leaves a loop of unknown length one sample at a
-    time, so the chain's gains, mixes and copies would all run scalar. A loop written
-    with eachSample() is written once, as a generic lambda over a lane type L that
+    GCC at -O2 (the RelWithDebInfo build that the tests and benchmarks run) leaves a
+    loop of unknown length one sample at a time, so the chain's gains, mixes and
+    copies would all run scalar. A loop written with eachSample() is written once, as a generic lambda over a lane type L that
     offers L::load, L::store, L::splat, the arithmetic operators and a per-lane choice
     (L::above, L::anyOf, L::choose): the body runs for four neighbouring samples with
     L = FourLanes, and for the last few with L = OneLane. Both run the same operations

@@ -13,12 +13,13 @@ namespace ostrel
 
     GCC at -O2 (the RelWithDebInfo build that the tests and benchmarks run) leaves a
     loop of unknown length one sample at a time, so the chain's gains, mixes and
-    copies would all run scalar. A loop written with eachSample() is written once, as a generic lambda over a lane type L that
-    offers L::load, L::store, L::splat, the arithmetic operators and a per-lane choice
-    (L::above, L::anyOf, L::choose): the body runs for four neighbouring samples with
-    L = FourLanes, and for the last few with L = OneLane. Both run the same operations
-    in the same order, so every sample gets exactly the result the plain scalar loop
-    would give it, whichever width computed it.
+    copies would all run scalar. A loop written with eachSample() is written once, as
+    a generic lambda over a lane type L that offers L::load, L::store, L::splat, the
+    arithmetic operators and a per-lane choice (L::above, L::anyOf, L::choose): the
+    body runs for four neighbouring samples with L = FourLanes, and for the last few
+    with L = OneLane. Both run the same operations in the same order, so every sample
+    gets exactly the result the plain scalar loop would give it, whichever width
+    computed it.
 
     Without GCC's or Clang's vector types (MSVC) every sample takes the one-lane path.
 */

@@ -179,8 +179,6 @@ forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
     auto& feedbackGain = timing.feedbackGain;
     auto& drift = timing.drift;
     auto& delay = timing.delay;
-    bool readsOnlyOlderSamples = true;
-    float longestDelay = 0.0f;
 
     // A ramp that stands gives its target for the whole chunk (no other thread posts
     // to these three, so a target taken now is the one every sample would take).
@@ -246,23 +244,27 @@ forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
         smoothedAt[n] = d;
     }
 
-    const double limit = maxDelay;
+    // Each in lanes. The limit taken in single precision clamps alike: no float lies
+    // between the memory's length and its nearest float, whichever way that rounds.
+    const float limit = (float) maxDelay;
 
     for (int n = 0; n < count; ++n)
-    {
         drift[n] = 1.0f - (float) driftAt[n];
-        delay[n] = (float) juce::jlimit (1.0, limit, (double) smoothedAt[n]);
-        longestDelay = juce::jmax (longestDelay, delay[n]);
 
-        // The read of sample n must find only what was written before this chunk.
-        readsOnlyOlderSamples &= delay[n] >= (float) (n + 2);
-    }
+    for (int n = 0; n < count; ++n)
+        delay[n] = juce::jlimit (1.0f, limit, smoothedAt[n]);
+
+    // The read of sample n must find only what was written before this chunk.
+    int readsThisChunk = 0;
+
+    for (int n = 0; n < count; ++n)
+        readsThisChunk |= ! (delay[n] >= (float) (n + 2));
 
     writeIndex = w;
     driftState = driftNow;
     smoothedDelay = smoothed;
-    timing.readsOnlyOlderSamples = readsOnlyOlderSamples;
-    timing.longestDelay = longestDelay;
+    timing.readsOnlyOlderSamples = readsThisChunk == 0;
+    timing.longestDelay = loudestOf (delay, count);  // every delay is at least 1
 }
 
 OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int count) noexcept

@@ -186,9 +186,9 @@ forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
     fillFromRamp (enableRamp, timing.enable, count);
     fillFromRamp (volumeRamp, timing.volume, count);
 
-    // The modulators first; then the recursions on local
-    // copies, which the compiler cannot keep in registers while they are members
-    // and the loop stores through float pointers.
+    // The modulators first; then the recursions on local copies, which the compiler
+    // cannot keep in registers while they are members and the loop stores through
+    // float pointers.
     float driftRaw[chunkLength], modulation[chunkLength];
 
     if (driftModulator.runsFreely() && timeModulator.runsFreely())

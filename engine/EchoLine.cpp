@@ -179,8 +179,6 @@ forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
     auto& feedbackGain = timing.feedbackGain;
     auto& drift = timing.drift;
     auto& delay = timing.delay;
-    bool readsOnlyOlderSamples = true;
-    float longestDelay = 0.0f;
 
     // A ramp that stands gives its target for the whole chunk (no other thread posts
     // to these three, so a target taken now is the one every sample would take).
@@ -188,18 +186,39 @@ forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
     fillFromRamp (enableRamp, timing.enable, count);
     fillFromRamp (volumeRamp, timing.volume, count);
 
-    // The modulators first, each in a loop of its own; then the recursions on local
-    // copies, which the compiler cannot keep in registers while they are members
-    // and the loop stores through float pointers.
+    // The modulators first; then the recursions on local copies, which the compiler
+    // cannot keep in registers while they are members and the loop stores through
+    // float pointers.
     float driftRaw[chunkLength], modulation[chunkLength];
 
-    driftModulator.tick (ostrel::WavetableLfo::random, driftRaw, count);
-    timeModulator.tick (ostrel::WavetableLfo::sine, modulation, count);
+    if (driftModulator.runsFreely() && timeModulator.runsFreely())
+    {
+        // Both in one loop, where each one's recursions wait in the other's shadow.
+        ostrel::WavetableLfo::Running driftRunning (driftModulator, ostrel::WavetableLfo::random),
+                                      swingRunning (timeModulator, ostrel::WavetableLfo::sine);
 
+        for (int n = 0; n < count; ++n)
+        {
+            driftRaw[n] = driftRunning.next();
+            modulation[n] = swingRunning.next();
+        }
+    }
+    else
+    {
+        driftModulator.tick (ostrel::WavetableLfo::random, driftRaw, count);
+        timeModulator.tick (ostrel::WavetableLfo::sine, modulation, count);
+    }
+
+    // The recursions alone in this loop, each a single dependent multiply-add per
+    // sample; their roundings to float, the limit and the checks follow in lanes.
     int w = writeIndex;
     double driftNow = driftState, smoothed = smoothedDelay;
     const Glides glides = glidesNow();
-    const double limit = maxDelay;
+    bool restarting = restartSmoothing && count > 0;
+    restartSmoothing = restartSmoothing && ! restarting;
+    double driftAt[chunkLength];
+    float smoothedAt[chunkLength];
+
     for (int n = 0; n < count; ++n)
     {
         // ">=" rather than "==": after a preparation at a lower rate the kept index
@@ -207,12 +226,14 @@ forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
         if (++w >= length)
             w = 0;
 
+        writeAt[n] = w;
         glides.drift (driftNow, driftRaw[n]);
+        driftAt[n] = driftNow;
         float d = glides.delayFor (modulation[n]);
 
-        if (restartSmoothing)
+        if (restarting)
         {
-            restartSmoothing = false;
+            restarting = false;
             smoothed = d;
         }
         else
@@ -220,20 +241,30 @@ forcedinline void EchoLine::timeChunk (Timing& timing, int count) noexcept
             d = (float) glides.delay (smoothed, d);
         }
 
-        writeAt[n] = w;
-        drift[n] = 1.0f - (float) driftNow;
-        delay[n] = (float) juce::jlimit (1.0, limit, (double) d);
-        longestDelay = juce::jmax (longestDelay, delay[n]);
-
-        // The read of sample n must find only what was written before this chunk.
-        readsOnlyOlderSamples = readsOnlyOlderSamples && delay[n] >= (float) (n + 2);
+        smoothedAt[n] = d;
     }
+
+    // Each in lanes. The limit taken in single precision clamps alike: no float lies
+    // between the memory's length and its nearest float, whichever way that rounds.
+    const float limit = (float) maxDelay;
+
+    for (int n = 0; n < count; ++n)
+        drift[n] = 1.0f - (float) driftAt[n];
+
+    for (int n = 0; n < count; ++n)
+        delay[n] = juce::jlimit (1.0f, limit, smoothedAt[n]);
+
+    // The read of sample n must find only what was written before this chunk.
+    int readsThisChunk = 0;
+
+    for (int n = 0; n < count; ++n)
+        readsThisChunk |= ! (delay[n] >= (float) (n + 2));
 
     writeIndex = w;
     driftState = driftNow;
     smoothedDelay = smoothed;
-    timing.readsOnlyOlderSamples = readsOnlyOlderSamples;
-    timing.longestDelay = longestDelay;
+    timing.readsOnlyOlderSamples = readsThisChunk == 0;
+    timing.longestDelay = loudestOf (delay, count);  // every delay is at least 1
 }
 
 OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int count) noexcept
@@ -392,11 +423,13 @@ OSTREL_FUSED_CLONES void EchoLine::processChunk (float* left, float* right, int 
         }
     }
 
+    // One loop per channel: in one loop for both, a write to left might land where
+    // right is read next, and the compiler keeps it scalar.
     for (int n = 0; n < count; ++n)
-    {
         left[n] = yL[n] * volume[n];
+
+    for (int n = 0; n < count; ++n)
         right[n] = yR[n] * volume[n];
-    }
 
     quietSamples = loudest < quietLevel ? juce::jmin (length, quietSamples + count) : 0;
 }
@@ -539,7 +572,7 @@ double EchoLine::driftDecayOver (int steps) noexcept
     return decayCache.factor;
 }
 
-void EchoLine::fillFromRamp (ostrel::LinearRamp& ramp, float* values, int count) noexcept
+forcedinline void EchoLine::fillFromRamp (ostrel::LinearRamp& ramp, float* values, int count) noexcept
 {
     ramp.takePendingTarget();
 

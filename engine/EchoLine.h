@@ -119,9 +119,11 @@ private:
         /** Where the drift glides to while its modulator's output stands at raw. */
         static forcedinline double driftLevel (float raw) noexcept  { return (double) (raw * 0.5f); }
 
+        // The pole's product first: where multiply-adds are fused, the one on the
+        // recursion's path is the fused one, so each step waits on one operation.
         forcedinline void drift (double& now, float raw) const noexcept
         {
-            now = driftLevel (raw) * driftGain + driftPole * now;
+            now = driftPole * now + driftLevel (raw) * driftGain;
         }
 
         forcedinline float delayFor (float modulation) const noexcept

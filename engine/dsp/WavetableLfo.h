@@ -64,7 +64,18 @@ public:
         through the object, which costs the echo lines more than the arithmetic. */
     forcedinline void tick (int type, float* out, int count) noexcept
     {
-        depthRamp.takePendingTarget();
+        // Once the restart has passed and the depth stands, nothing but the phase and the
+        // smoother moves: the common case runs without the other two in the loop.
+        if (runsFreely())
+        {
+            Running running (*this, type);
+
+            for (int n = 0; n < count; ++n)
+                out[n] = running.next();
+
+            return;
+        }
+
         const bool depthStands = ! depthRamp.isSmoothing();
         const float standingDepth = depthRamp.getTargetValue();
         const Smoother smoother { smoothPole, smoothGain };
@@ -72,30 +83,20 @@ public:
         double state = smoothState;
         int countdown = restartCountdown;
 
-        // Once the restart has passed and the depth stands, nothing but the phase and the
-        // smoother moves: the common case runs without the other two in the loop.
-        if (countdown < 0 && depthStands)
+        for (int n = 0; n < count; ++n)
         {
-            for (int n = 0; n < count; ++n)
-                out[n] = v = step (type, p, state, smoother, v, standingDepth);
-        }
-        else
-        {
-            for (int n = 0; n < count; ++n)
+            if (countdown == 0)
             {
-                if (countdown == 0)
-                {
-                    p = (float) startPhase;
-                    countdown = -1;
-                }
-                else if (countdown > 0)
-                {
-                    --countdown;
-                }
-
-                const float depth = depthStands ? standingDepth : depthRamp.getNextValue();
-                out[n] = v = step (type, p, state, smoother, v, depth);
+                p = (float) startPhase;
+                countdown = -1;
             }
+            else if (countdown > 0)
+            {
+                --countdown;
+            }
+
+            const float depth = depthStands ? standingDepth : depthRamp.getNextValue();
+            out[n] = v = step (type, p, state, smoother, v, depth);
         }
 
         phase = p;
@@ -103,6 +104,52 @@ public:
         smoothState = state;
         restartCountdown = countdown;
     }
+
+    /** True when tick() runs its common case: the restart has passed and the depth
+        stands (a posted depth is taken first, as tick() takes it). */
+    bool runsFreely() noexcept
+    {
+        depthRamp.takePendingTarget();
+        return restartCountdown < 0 && ! depthRamp.isSmoothing();
+    }
+
+    /** tick()'s common case one tick at a time, with the phase, the smoother and the output
+        in registers, for a caller that interleaves two oscillators in one loop: each waits
+        on its own recursions, which then overlap. Only while runsFreely(); the oscillator
+        takes the state back when this goes. next() gives what tick (type) would. */
+    class Running
+    {
+    public:
+        Running (WavetableLfo& lfo, int type) noexcept
+            : owner (lfo), table (type), pole (lfo.smoothPole), gain (lfo.smoothGain),
+              phase (lfo.phase), value (lfo.value), state (lfo.smoothState), depth (lfo.depthRamp.getTargetValue())
+        {
+            jassert (lfo.restartCountdown < 0 && ! lfo.depthRamp.isSmoothing());
+        }
+
+        ~Running()
+        {
+            owner.phase = phase;
+            owner.value = value;
+            owner.smoothState = state;
+        }
+
+        forcedinline float next() noexcept
+        {
+            return value = owner.step (table, phase, state, Smoother { pole, gain }, value, depth);
+        }
+
+        Running (const Running&) = delete;
+        Running& operator= (const Running&) = delete;
+
+    private:
+        WavetableLfo& owner;
+        const int table;
+        const double pole, gain;
+        float phase, value;
+        double state;
+        const float depth;
+    };
 
     /** Takes up to maximum ticks of the random table at once while their output provably
         stays one value, the one getOutput() then gives, and returns how many it took (0

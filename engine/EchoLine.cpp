@@ -541,7 +541,8 @@ forcedinline void EchoLine::passDelay (int numSamples) noexcept
 
     if (timeModulator.isStill())
     {
-        // A swing of no depth gives 0 at every phase: its smoother runs on unread.
+        // A swing of no depth gives 0 at every phase: it only counts its ticks, and takes
+        // them when it is next read.
         timeModulator.advance (ostrel::WavetableLfo::sine, numSamples);
         glide (glides.delayFor (0.0f), numSamples);
     }

@@ -1,6 +1,8 @@
 #include "WavetableLfo.h"
 
+#include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ostrel
 {
@@ -15,6 +17,7 @@ WavetableLfo::WavetableLfo()
 
     rate = 1.0f;
     increment = rate / (float) sampleRate * (float) tableSize;
+    smootherMemory = stepsToForget (smoothPole);
 
     // A fresh oscillator fades its depth in over the ramp's first walk.
     depthRamp.setTargetValue (1.0f);
@@ -84,11 +87,26 @@ void WavetableLfo::buildTable (int type) noexcept
 
 void WavetableLfo::setSampleRate (double newSampleRate) noexcept
 {
+    payUnread();
     sampleRate = newSampleRate;
     increment = rate / (float) newSampleRate * (float) tableSize;
     depthRamp.reset (newSampleRate, 0.01);
     smoothPole = std::exp (-juce::MathConstants<double>::twoPi * 100.0 / newSampleRate);
     smoothGain = 1.0 - smoothPole;
+    smootherMemory = stepsToForget (smoothPole);
+}
+
+int WavetableLfo::stepsToForget (double pole) noexcept
+{
+    // pole^n is the weight the state keeps after n steps; a pole outside (0, 1) keeps
+    // nothing after one step, or never forgets (then every step is taken).
+    if (! (pole > 0.0))
+        return 1;
+
+    if (! (pole < 1.0))
+        return std::numeric_limits<int>::max();
+
+    return (int) std::ceil (std::log (forgottenWeight) / std::log (pole));
 }
 
 void WavetableLfo::setRate (float hz) noexcept
@@ -96,14 +114,56 @@ void WavetableLfo::setRate (float hz) noexcept
     if (hz == rate)
         return;
 
+    payUnread();
     rate = juce::jmax (0.01f, hz);
     increment = rate / (float) sampleRate * (float) tableSize;
 }
 
 void WavetableLfo::setRateUnclamped (float hz) noexcept
 {
+    payUnread();
     rate = hz;
     increment = rate / (float) sampleRate * (float) tableSize;
+}
+
+void WavetableLfo::takeUnread() noexcept
+{
+    auto steps = std::exchange (unreadSteps, 0);
+    const Smoother smoother { smoothPole, smoothGain };
+
+    if (steps > smootherMemory)
+    {
+        // The phase of the steps the smoother forgets, exactly as smooth() moves it: runs
+        // up to the wrap, then the wrap's own step.
+        for (auto forgotten = steps - smootherMemory; forgotten > 0;)
+        {
+            if (! (phase < (float) tableSize))
+            {
+                phase -= (float) tableSize;
+                phase += increment;
+                --forgotten;
+                continue;
+            }
+
+            forgotten -= advancePhase (phase, increment, (float) tableSize, (int) std::min (forgotten, (juce::int64) std::numeric_limits<int>::max()));
+        }
+
+        // A start as good as any for a state that is forgotten: the level read there.
+        float p = phase;
+        double start = 0.0;
+        smooth (sine, p, start, Smoother { 0.0, 1.0 }, value);
+        smoothState = start;
+        steps = smootherMemory;
+    }
+
+    float p = phase;
+    double state = smoothState;
+
+    for (juce::int64 n = 0; n < steps; ++n)
+        smooth (sine, p, state, smoother, value);
+
+    phase = p;
+    smoothState = state;
 }
 
 int WavetableLfo::advancePhase (float& phase, float step, float limit, int maximum) noexcept

@@ -64,6 +64,8 @@ public:
         through the object, which costs the echo lines more than the arithmetic. */
     forcedinline void tick (int type, float* out, int count) noexcept
     {
+        payUnread();
+
         // Once the restart has passed and the depth stands, nothing but the phase and the
         // smoother moves: the common case runs without the other two in the loop.
         if (runsFreely())
@@ -109,6 +111,7 @@ public:
         stands (a posted depth is taken first, as tick() takes it). */
     bool runsFreely() noexcept
     {
+        payUnread();
         depthRamp.takePendingTarget();
         return restartCountdown < 0 && ! depthRamp.isSmoothing();
     }
@@ -124,7 +127,7 @@ public:
             : owner (lfo), table (type), pole (lfo.smoothPole), gain (lfo.smoothGain),
               phase (lfo.phase), value (lfo.value), state (lfo.smoothState), depth (lfo.depthRamp.getTargetValue())
         {
-            jassert (lfo.restartCountdown < 0 && ! lfo.depthRamp.isSmoothing());
+            jassert (lfo.restartCountdown < 0 && ! lfo.depthRamp.isSmoothing() && lfo.unreadSteps == 0);
         }
 
         ~Running()
@@ -159,6 +162,7 @@ public:
         grow with their number: the phase goes on exactly as tick() would take it there. */
     forcedinline int tickWhileStanding (int maximum) noexcept
     {
+        payUnread();
         depthRamp.takePendingTarget();
 
         if (maximum <= 0 || restartCountdown >= 0 || depthRamp.isSmoothing()
@@ -193,11 +197,24 @@ public:
 
     /** The same as count calls of tick (type) of the sine or random table for a caller
         that reads no output but the last, getOutput(): once the restart has passed and
-        the depth stands, the loop leaves the output out. */
+        the depth stands, the loop leaves the output out. A sine whose depth stands at 0
+        gives 0 whatever it does, so its ticks are only counted, and taken when anything
+        next reads or changes its phase or smoother (see payUnread()): a quiet line's
+        swing of no depth then costs nothing, however long the silence. */
     forcedinline void advance (int type, int count) noexcept
     {
         jassert (type == sine || type == random);
         depthRamp.takePendingTarget();
+
+        if (type == sine && restartCountdown < 0 && ! depthRamp.isSmoothing()
+            && depthRamp.getTargetValue() == 0.0f && count > 0)
+        {
+            unreadSteps += count;
+            value = output (smoothState, 0.0f);
+            return;
+        }
+
+        payUnread();
 
         if (restartCountdown >= 0 || depthRamp.isSmoothing())
         {
@@ -231,6 +248,25 @@ public:
     static int advancePhase (float& phase, float step, float limit, int maximum) noexcept;
 
 private:
+    /** Takes the sine ticks that advance() only counted, before anything reads or changes
+        the phase, the smoother or the rate. The phase goes exactly where the ticks would
+        take it, a run of equal roundings at a time. The smoother remembers only its last
+        steps: beyond smootherMemory of them, what it held before weighs less than
+        forgottenWeight, so it starts that many steps back from the level the table reads
+        there, and runs them as the ticks would. */
+    void payUnread() noexcept
+    {
+        if (unreadSteps > 0)
+            takeUnread();
+    }
+
+    void takeUnread() noexcept;
+    static int stepsToForget (double pole) noexcept;
+
+    /** What a smoother's state may still weigh after the steps it forgets: far below
+        what a float phase, depth or delay can show. */
+    static constexpr double forgottenWeight = 1.0e-12;
+
     float* table (int type) noexcept                { return tables + (type == constant ? 5 : type) * (tableSize + 1); }
 
     /** The 100 Hz one-pole, written once so that every path rounds alike. */
@@ -289,6 +325,11 @@ private:
 
     double smoothGain, smoothPole;
     double smoothState = 0.0;
+
+    // Sine ticks advance() has counted but not yet taken, and the steps after which the
+    // smoother has forgotten its state (to forgottenWeight), both for the present rate.
+    juce::int64 unreadSteps = 0;
+    int smootherMemory = 1;
     float phase = 0.0f;
     float value = 0.0f;
     int startPhase = 0;

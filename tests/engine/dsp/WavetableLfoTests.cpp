@@ -223,3 +223,56 @@ TEST (WavetableLfo, AdvancesUnreadStretchesToWhereTickingThemLeadsIt)
         }
     }
 }
+
+TEST (WavetableLfo, ASineOfNoDepthThatOnlyCountedItsTicksSwingsOnAsOneThatTickedThem)
+{
+    // A still sine advanced over a silence, then given a depth: what it gives must be what
+    // an oscillator that ticked every sample gives, through silences shorter and longer
+    // than the smoother remembers, wraps by the thousand, and a rate changed mid-silence.
+    const struct { const char* name; double sampleRate; float hz; int silence; float newRate; } cases[] = {
+        { "a few ticks", 48000.0, 0.5f, 37, 0.0f },
+        { "shorter than the smoother remembers", 48000.0, 3.0f, 1500, 0.0f },
+        { "a few seconds", 48000.0, 0.7f, 200000, 0.0f },
+        { "thousands of wraps", 44100.0, 20.0f, 5000000, 0.0f },
+        { "a slow swing at a high rate", 192000.0, 0.01f, 3000000, 0.0f },
+        { "a rate changed in the silence", 96000.0, 2.0f, 400000, 7.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto ticking = preparedLfo (c.sampleRate, c.hz, 0.0f);
+        auto counting = preparedLfo (c.sampleRate, c.hz, 0.0f);
+
+        // Past the restart, so that the silence finds both running freely.
+        for (int n = 0; n < 8; ++n)
+            ASSERT_EQ (counting.tick (WavetableLfo::sine), ticking.tick (WavetableLfo::sine)) << c.name;
+
+        for (int done = 0, block = 256; done < c.silence; done += block)
+        {
+            const int n = std::min (block, c.silence - done);
+
+            if (c.newRate > 0.0f && done >= c.silence / 2 && done < c.silence / 2 + block)
+            {
+                ticking.setRate (c.newRate);
+                counting.setRate (c.newRate);
+            }
+
+            counting.advance (WavetableLfo::sine, n);
+
+            for (int i = 0; i < n; ++i)
+                ticking.tick (WavetableLfo::sine);
+
+            ASSERT_EQ (counting.getOutput(), 0.0f) << c.name;
+        }
+
+        ticking.setDepthTarget (0.5f);
+        counting.setDepthTarget (0.5f);
+        float worst = 0.0f;
+
+        for (int n = 0; n < 4000; ++n)
+            worst = std::max (worst, std::abs (counting.tick (WavetableLfo::sine) - ticking.tick (WavetableLfo::sine)));
+
+        // A float ulp of the output at most, where the forgotten start tips a rounding.
+        EXPECT_LE (worst, 3.0e-8f) << c.name;
+    }
+}

@@ -128,35 +128,17 @@ void WavetableLfo::setRateUnclamped (float hz) noexcept
 
 void WavetableLfo::takeUnread() noexcept
 {
-    auto steps = std::exchange (unreadSteps, 0);
-    const Smoother smoother { smoothPole, smoothGain };
+    const auto steps = std::exchange (unreadSteps, 0);
+    float p = phase;
 
-    if (steps > smootherMemory)
+    if (std::exchange (smootherForgotten, false))
     {
-        // The phase of the steps the smoother forgets, exactly as smooth() moves it: runs
-        // up to the wrap, then the wrap's own step.
-        for (auto forgotten = steps - smootherMemory; forgotten > 0;)
-        {
-            if (! (phase < (float) tableSize))
-            {
-                phase -= (float) tableSize;
-                phase += increment;
-                --forgotten;
-                continue;
-            }
-
-            forgotten -= advancePhase (phase, increment, (float) tableSize, (int) std::min (forgotten, (juce::int64) std::numeric_limits<int>::max()));
-        }
-
         // A start as good as any for a state that is forgotten: the level read there.
-        float p = phase;
-        double start = 0.0;
-        smooth (sine, p, start, Smoother { 0.0, 1.0 }, value);
-        smoothState = start;
-        steps = smootherMemory;
+        float at = p;
+        smooth (sine, at, smoothState, Smoother { 0.0, 1.0 }, value);
     }
 
-    float p = phase;
+    const Smoother smoother { smoothPole, smoothGain };
     double state = smoothState;
 
     for (juce::int64 n = 0; n < steps; ++n)
@@ -164,6 +146,28 @@ void WavetableLfo::takeUnread() noexcept
 
     phase = p;
     smoothState = state;
+}
+
+void WavetableLfo::forgetUnread() noexcept
+{
+    // The phase of the ticks to forget, exactly as smooth() moves it: runs up to the
+    // wrap, then the wrap's own step.
+    for (auto forgotten = unreadSteps - smootherMemory; forgotten > 0;)
+    {
+        if (! (phase < (float) tableSize))
+        {
+            phase -= (float) tableSize;
+            phase += increment;
+            --forgotten;
+            continue;
+        }
+
+        const auto most = (int) std::min (forgotten, (juce::int64) std::numeric_limits<int>::max());
+        forgotten -= advancePhase (phase, increment, (float) tableSize, most);
+    }
+
+    unreadSteps = smootherMemory;
+    smootherForgotten = true;
 }
 
 int WavetableLfo::advancePhase (float& phase, float step, float limit, int maximum) noexcept

@@ -211,6 +211,13 @@ public:
         {
             unreadSteps += count;
             value = output (smoothState, 0.0f);
+
+            // The smoother's state after a long silence comes from its last steps alone;
+            // the phase is taken on as the silence goes, so that no later block pays for
+            // all of it at once.
+            if (unreadSteps > 2 * (juce::int64) smootherMemory)
+                forgetUnread();
+
             return;
         }
 
@@ -249,11 +256,8 @@ public:
 
 private:
     /** Takes the sine ticks that advance() only counted, before anything reads or changes
-        the phase, the smoother or the rate. The phase goes exactly where the ticks would
-        take it, a run of equal roundings at a time. The smoother remembers only its last
-        steps: beyond smootherMemory of them, what it held before weighs less than
-        forgottenWeight, so it starts that many steps back from the level the table reads
-        there, and runs them as the ticks would. */
+        the phase, the smoother or the rate, as the ticks would take them: at most twice
+        smootherMemory steps, whatever the silence (see forgetUnread()). */
     void payUnread() noexcept
     {
         if (unreadSteps > 0)
@@ -261,6 +265,13 @@ private:
     }
 
     void takeUnread() noexcept;
+
+    /** The smoother remembers only its last steps: beyond smootherMemory of them, what it
+        held before weighs less than forgottenWeight. So all but that many of the counted
+        ticks move only the phase, exactly where they would take it, a run of equal
+        roundings at a time, and the smoother will start from the level the table reads
+        there. */
+    void forgetUnread() noexcept;
     static int stepsToForget (double pole) noexcept;
 
     /** What a smoother's state may still weigh after the steps it forgets: far below
@@ -330,6 +341,7 @@ private:
     // smoother has forgotten its state (to forgottenWeight), both for the present rate.
     juce::int64 unreadSteps = 0;
     int smootherMemory = 1;
+    bool smootherForgotten = false;
     float phase = 0.0f;
     float value = 0.0f;
     int startPhase = 0;

@@ -53,6 +53,44 @@ namespace
 
         return -1;
     }
+
+    /** Two lines fed the same blocks, one that may skip its work and one that always runs:
+        how far apart their outputs came, against the loudest sample of the one that ran. */
+    struct TwinLines
+    {
+        EchoLine& skipping;
+        EchoLine& running;
+        juce::Random random;
+        double largestDifference = 0.0, loudest = 0.0;
+
+        /** seconds of noise (sound) or silence, in blocks of the lengths nextLength gives. */
+        template <typename NextLength>
+        void run (double rate, double seconds, bool sound, NextLength nextLength)
+        {
+            for (int done = 0, n = nextLength (0); done < (int) (seconds * rate); done += n, n = nextLength (n))
+            {
+                std::vector<float> l ((size_t) n, 0.0f), r ((size_t) n, 0.0f);
+
+                if (sound)
+                    for (int i = 0; i < n; ++i)
+                    {
+                        l[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
+                        r[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
+                    }
+
+                auto l2 = l, r2 = r;
+                skipping.process (l.data(), r.data(), n);
+                running.process (l2.data(), r2.data(), n);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    largestDifference = juce::jmax (largestDifference, (double) std::abs (l[(size_t) i] - l2[(size_t) i]),
+                                                    (double) std::abs (r[(size_t) i] - r2[(size_t) i]));
+                    loudest = juce::jmax (loudest, (double) std::abs (l2[(size_t) i]), (double) std::abs (r2[(size_t) i]));
+                }
+            }
+        }
+    };
 }
 
 TEST (EchoLine, TimeAndLoopLowPassFollowTheEchoTime)
@@ -292,34 +330,8 @@ TEST (EchoLine, AQuietLineThatSkipsItsWorkEchoesTheNextSoundAsALineThatRan)
             l->setModulationRate (1.5f);
         }
 
-        juce::Random random (9);
-        double largestDifference = 0.0, loudest = 0.0;
-
-        auto run = [&] (double seconds, bool sound)
-        {
-            for (int done = 0; done < (int) (seconds * rate); done += block)
-            {
-                std::vector<float> l (block, 0.0f), r (block, 0.0f);
-
-                if (sound)
-                    for (int i = 0; i < block; ++i)
-                    {
-                        l[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
-                        r[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
-                    }
-
-                auto l2 = l, r2 = r;
-                skipping.process (l.data(), r.data(), block);
-                running.process (l2.data(), r2.data(), block);
-
-                for (int i = 0; i < block; ++i)
-                {
-                    largestDifference = juce::jmax (largestDifference, (double) std::abs (l[(size_t) i] - l2[(size_t) i]),
-                                                    (double) std::abs (r[(size_t) i] - r2[(size_t) i]));
-                    loudest = juce::jmax (loudest, (double) std::abs (l2[(size_t) i]), (double) std::abs (r2[(size_t) i]));
-                }
-            }
-        };
+        TwinLines twins { skipping, running, juce::Random (9) };
+        const auto run = [&] (double seconds, bool sound) { twins.run (rate, seconds, sound, [] (int) { return block; }); };
 
         run (0.5, true);
         EXPECT_FALSE (skipping.isQuiet()) << c.name;
@@ -327,8 +339,8 @@ TEST (EchoLine, AQuietLineThatSkipsItsWorkEchoesTheNextSoundAsALineThatRan)
         EXPECT_TRUE (skipping.isQuiet()) << c.name;
         run (1.5, true);
 
-        EXPECT_GT (loudest, 0.05) << c.name;
-        EXPECT_LT (largestDifference, 1.0e-6 * loudest) << c.name;
+        EXPECT_GT (twins.loudest, 0.05) << c.name;
+        EXPECT_LT (twins.largestDifference, 1.0e-6 * twins.loudest) << c.name;
     }
 }
 
@@ -369,34 +381,11 @@ TEST (EchoLine, ALineThatPassedItsSilenceKeepsTheTimingOfALineThatRan)
             l->clear();
         }
 
-        juce::Random random (4);
-        double largestDifference = 0.0, loudest = 0.0;
-
         // Blocks of varying length, as a host may send them.
-        auto run = [&] (double seconds, bool sound)
+        TwinLines twins { passing, running, juce::Random (4) };
+        const auto run = [&] (double seconds, bool sound)
         {
-            for (int done = 0, n = 61; done < (int) (seconds * rate); done += n, n = n % 509 + 67)
-            {
-                std::vector<float> l ((size_t) n, 0.0f), r ((size_t) n, 0.0f);
-
-                if (sound)
-                    for (int i = 0; i < n; ++i)
-                    {
-                        l[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
-                        r[(size_t) i] = 0.5f * (random.nextFloat() - 0.5f);
-                    }
-
-                auto l2 = l, r2 = r;
-                passing.process (l.data(), r.data(), n);
-                running.process (l2.data(), r2.data(), n);
-
-                for (int i = 0; i < n; ++i)
-                {
-                    largestDifference = juce::jmax (largestDifference, (double) std::abs (l[(size_t) i] - l2[(size_t) i]),
-                                                    (double) std::abs (r[(size_t) i] - r2[(size_t) i]));
-                    loudest = juce::jmax (loudest, (double) std::abs (l2[(size_t) i]), (double) std::abs (r2[(size_t) i]));
-                }
-            }
+            twins.run (rate, seconds, sound, [] (int n) { return n == 0 ? 61 : n % 509 + 67; });
         };
 
         run (10.0, false);
@@ -406,7 +395,7 @@ TEST (EchoLine, ALineThatPassedItsSilenceKeepsTheTimingOfALineThatRan)
         ASSERT_TRUE (passing.isQuiet()) << c.name;
         run (1.0, true);
 
-        EXPECT_GT (loudest, 0.05) << c.name;
-        EXPECT_LT (largestDifference, 1.0e-7 * loudest) << c.name;
+        EXPECT_GT (twins.loudest, 0.05) << c.name;
+        EXPECT_LT (twins.largestDifference, 1.0e-7 * twins.loudest) << c.name;
     }
 }

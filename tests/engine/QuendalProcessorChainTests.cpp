@@ -69,6 +69,19 @@ namespace
 
         return b;
     }
+
+    /** Long feedback on both lines, a swing, a comb and drive, seeded alike: the settings
+        under which a chain that skips its quiet work is compared with one that never does. */
+    void setUpLongEchoes (QuendalProcessor& p, int coilMode)
+    {
+        p.seedModulators (5);
+        setCoilMode (p, coilMode);
+        setNormalised (p, Index::echoAFeedback, 0.6f);
+        setNormalised (p, Index::echoBFeedback, 0.5f);
+        setNormalised (p, Index::echoAModulationAmount, 0.3f);
+        setNormalised (p, Index::echoACombFilter, 0.4f);
+        setNormalised (p, Index::drive, 0.3f);
+    }
 }
 
 //==============================================================================
@@ -454,13 +467,7 @@ TEST (QuendalProcessorChain, AfterALongSilenceTheNextSoundMatchesAChainThatNever
 
         for (auto* p : { &skipping, &running })
         {
-            p->seedModulators (5);
-            setCoilMode (*p, mode);
-            setNormalised (*p, Index::echoAFeedback, 0.6f);
-            setNormalised (*p, Index::echoBFeedback, 0.5f);
-            setNormalised (*p, Index::echoAModulationAmount, 0.3f);
-            setNormalised (*p, Index::echoACombFilter, 0.4f);
-            setNormalised (*p, Index::drive, 0.3f);
+            setUpLongEchoes (*p, mode);
             p->prepareToPlay (rate, block);
         }
 
@@ -528,13 +535,7 @@ TEST (QuendalProcessorChain, AQuietChainGivesWhatTheWholeChainGivesAndLeavesAtTh
         for (auto* p : { &skipping, &running })
         {
             p->loadModelOnAudioThread = true;
-            p->seedModulators (5);
-            setCoilMode (*p, c.coilMode);
-            setNormalised (*p, Index::echoAFeedback, 0.6f);
-            setNormalised (*p, Index::echoBFeedback, 0.5f);
-            setNormalised (*p, Index::echoAModulationAmount, 0.3f);
-            setNormalised (*p, Index::echoACombFilter, 0.4f);
-            setNormalised (*p, Index::drive, 0.3f);
+            setUpLongEchoes (*p, c.coilMode);
             setNormalised (*p, Index::mix, 0.7f);
             p->prepareToPlay (rate, block);
         }

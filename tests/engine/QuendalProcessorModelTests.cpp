@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "support/ProcessorHarness.h"
+#include "support/WaitFor.h"
 
 using namespace testsupport;
 
@@ -67,8 +68,7 @@ struct Switching
     /** Waits for a load handed to the model thread, as a real host's later blocks would. */
     void waitForLoad()
     {
-        for (int i = 0; i < 5000 && processor.isModelThreadLoading(); ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        testsupport::waitFor ([this] { return ! processor.isModelThreadLoading(); });
     }
 
     /** Blocks of silence until the switch rests; false when it never does. */

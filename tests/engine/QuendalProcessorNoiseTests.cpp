@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include "support/ProcessorHarness.h"
+#include "support/WaitFor.h"
 
 using namespace testsupport;
 
@@ -25,10 +26,7 @@ namespace
             returns the RMS of the next quarter of a second of output. */
         float settledRms()
         {
-            for (int attempt = 0; attempt < 400 && ! processor.isNoiseLoaded(); ++attempt)
-                juce::Thread::sleep (5);
-
-            EXPECT_TRUE (processor.isNoiseLoaded());
+            EXPECT_TRUE (testsupport::waitFor ([this] { return processor.isNoiseLoaded(); }));
 
             juce::AudioBuffer<float> second (2, (int) rate / 4);
             second.clear();

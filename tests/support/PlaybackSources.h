@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/dsp/Playback.h"
+#include "WaitFor.h"
 
 namespace testing_sources
 {
@@ -72,20 +73,14 @@ struct GateOpener
     ~GateOpener() { gate.signal(); }
 };
 
-/** Lets the audio-thread side take a requested load over; false after two seconds. */
+/** Lets the audio-thread side take a requested load over; false when it never comes. */
 inline bool waitForHandOver (ostrel::Playback& player)
 {
-    for (int waited = 0; waited < 2000; ++waited)
+    return testsupport::waitFor ([&player]
     {
         player.updateLoaderState();
-
-        if (player.getLoaderState() == ostrel::Playback::LoaderState::finished)
-            return true;
-
-        juce::Thread::sleep (1);
-    }
-
-    return false;
+        return player.getLoaderState() == ostrel::Playback::LoaderState::finished;
+    });
 }
 
 /** Loads the channels through the player's own loader thread and takes them over. */

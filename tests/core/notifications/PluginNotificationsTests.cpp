@@ -3,6 +3,7 @@
 #include "support/HostileFiles.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestDataRoot.h"
+#include "support/WaitFor.h"
 #include "support/WineSkip.h"
 
 using ostrel::PluginNotifications;
@@ -225,9 +226,7 @@ TEST_F (NotificationFixture, ClosingNeverHangsOnAStalledServer)
     auto service = std::make_unique<PluginNotifications> (feedName);
     service->checkNotifications();
 
-    for (int i = 0; i < 200 && server.getRequestCount() == 0; ++i)
-        juce::Thread::sleep (10);
-
+    testsupport::waitFor ([&] { return server.getRequestCount() != 0; });
     ASSERT_EQ (server.getRequestCount(), 1);
     EXPECT_TRUE (service->isFetching());
 

@@ -2,6 +2,7 @@
 #include "ui/look/SharedData.h"
 #include "engine/QuendalProcessor.h"
 #include "support/TestDataRoot.h"
+#include "support/WaitFor.h"
 
 #include <atomic>
 
@@ -389,8 +390,7 @@ TEST_F (SharedDataPasses, TheMessageThreadCompletionSkipsAComponentThatHasGone)
     gone.reset();
 
     // The worker finishes without the message thread dispatching anything: it takes no lock.
-    for (int i = 0; i < 4000 && store->isThreadRunning(); ++i)
-        juce::Thread::sleep (5);
+    testsupport::waitFor ([&] { return ! store->isThreadRunning(); });
 
     EXPECT_FALSE (store->isThreadRunning());
     EXPECT_EQ (called, 0) << "nothing runs before the message thread dispatches";

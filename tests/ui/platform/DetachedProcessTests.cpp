@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include "ui/platform/DetachedProcess.h"
+#include "support/WaitFor.h"
 
 #if JUCE_LINUX
  #include <cstdlib>
@@ -57,8 +58,7 @@ namespace
         /** What the program wrote, once it has run; empty when it did not within the limit. */
         juce::String waitForArgument() const
         {
-            for (int i = 0; i < 1000 && ! written.existsAsFile(); ++i)
-                juce::Thread::sleep (10);
+            testsupport::waitFor ([this] { return written.existsAsFile(); });
             return written.loadFileAsString();
         }
 

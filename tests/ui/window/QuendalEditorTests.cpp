@@ -124,7 +124,9 @@ TEST_F (EditorSize, ClosingWhileSettlingKeepsTheScaleInTheProcessorOnly)
     waitUntilSaved();
     editor->setSize (1330, 439);
     close();
-    runMessageLoop (1700);   // longer than the settling period: nothing may be saved in it
+    // Nothing may be saved once the settling period has passed: no condition can say
+    // "never", so the loop runs past the period the closed editor had started.
+    runMessageLoop (QuendalEditor::settleDelayMs + 200);
 
     EXPECT_DOUBLE_EQ (processor->shared.getWindowScale(), 1.33);
     EXPECT_NE (productSetting ("WindowSize", 0.0), 1.33);
